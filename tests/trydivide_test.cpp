@@ -1,0 +1,117 @@
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using demo_test::Child;
+using demo_test::outcome;
+using demo_test::program_path;
+
+const std::string prompt = "Enter two numbers:";
+
+TEST(TrydividePrompt, IsVisibleWhileTheProgramWaits)
+{
+    Child child(program_path("trydivide"));
+
+    // Ask for one byte more than the prompt: the wait then runs its full time,
+    // and anything written beyond the prompt before the input shows up.
+    EXPECT_EQ(child.read_output(prompt.size() + 1, 2s), prompt);
+
+    child.write_input("12 4\n");
+    const auto run = child.finish(20s);
+    EXPECT_EQ(run.out, prompt +
+                           "Value of var1 is: 12\n"
+                           "Value of var2 is: 4\n"
+                           "After division, the resultant value is: 3\n"
+                           "End of program\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(outcome(run), "exit 0");
+}
+
+// Inputs made of the pieces that trip formatted extraction.
+std::string generated_input(std::mt19937& random)
+{
+    static const std::string pieces[] = {
+        "0", "-0", "+0", "1", "-1", "2147483647", "-2147483648", "2147483648", "-2147483649",
+        "99999999999999999999", "-99999999999999999999", "+", "-", "--5", "+-5", "0x10",
+        "1e5", "3.5", ",", "abc", "\xff", std::string(1, '\0'),
+    };
+    static const char white[] = {' ', '\t', '\n', '\r', '\v', '\f'};
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::string input;
+    const int parts = std::uniform_int_distribution<int>(0, 5)(random);
+    for (int part = 0; part < parts; ++part) {
+        switch (pick(random)) {
+        case 0:
+        case 1:
+        case 2:
+            input += std::to_string(static_cast<std::int32_t>(random()));
+            break;
+        case 3:
+            input += std::to_string(std::uniform_int_distribution<int>(-20, 20)(random));
+            break;
+        case 4:
+        case 5:
+            input += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+            break;
+        case 6:
+            input += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+            break;
+        default:
+            break;
+        }
+        const int spaces = std::uniform_int_distribution<int>(0, 3)(random);
+        for (int s = 0; s < spaces; ++s)
+            input += white[std::uniform_int_distribution<std::size_t>(0, std::size(white) - 1)(random)];
+    }
+    return input;
+}
+
+TEST(TrydivideGenerated, EveryRunAgreesWithItself)
+{
+    const std::regex shape(
+        "Enter two numbers:Value of var1 is: (-?[0-9]+)\n"
+        "Value of var2 is: (-?[0-9]+)\n"
+        "(Attempted to divide by zero\nException caught\n|"
+        "After division, the resultant value is: (-?[0-9]+)\n)"
+        "End of program\n");
+    std::mt19937 random(20261220);
+    int zero_paths = 0;
+    const int runs = 3000;
+    for (int n = 0; n < runs; ++n) {
+        const std::string input = generated_input(random);
+        SCOPED_TRACE("input: \"" + input + "\"");
+        const auto run = demo_test::run_program("trydivide", input);
+        ASSERT_EQ(outcome(run), "exit 0");
+        ASSERT_EQ(run.err, "");
+        std::smatch lines;
+        ASSERT_TRUE(std::regex_match(run.out, lines, shape)) << run.out;
+
+        const long long var1 = std::stoll(lines[1]);
+        const long long var2 = std::stoll(lines[2]);
+        ASSERT_GE(var1, INT_MIN);
+        ASSERT_LE(var1, INT_MAX);
+        ASSERT_GE(var2, INT_MIN);
+        ASSERT_LE(var2, INT_MAX);
+        if (var2 == 0) {
+            ASSERT_FALSE(lines[4].matched) << run.out;
+            ++zero_paths;
+        } else {
+            ASSERT_TRUE(lines[4].matched) << run.out;
+            ASSERT_EQ(std::stoll(lines[4]), var1 / var2);
+        }
+    }
+    // Both paths must have been taken often, or the inputs prove little.
+    EXPECT_GT(zero_paths, runs / 10);
+    EXPECT_LT(zero_paths, runs * 9 / 10);
+}
+
+}  // namespace

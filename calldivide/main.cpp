@@ -1,0 +1,40 @@
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+// No try block here: the exception leaves division and is caught by its caller.
+void division(int i, int j)
+{
+    if (j == 0) {
+        std::cout << "Attempted to divide by zero" << std::endl;
+        throw j;
+    }
+    // Wider than the operands: -2147483648 / -1 is 2147483648, which fits in
+    // no 32-bit integer.
+    long long result = static_cast<long long>(i) / j;
+    std::cout << "After division, the resultant value is: " << result << std::endl;
+}
+
+int main()
+{
+    try {
+        division(10, 0);
+    }
+    catch (int x) {
+        std::cout << "Exception caught" << std::endl;
+    }
+
+    std::cout << "End of the program" << std::endl;
+
+    // Every line was flushed as it was written, so a line that never reached
+    // its reader has left std::cout failed by now, and errno tells why.
+    if (!std::cout) {
+        const int reason = errno;
+        std::cerr << "calldivide: standard output could not be written";
+        if (reason != 0)
+            std::cerr << ": " << std::strerror(reason);
+        std::cerr << std::endl;
+        return 1;
+    }
+    return 0;
+}

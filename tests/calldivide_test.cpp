@@ -1,0 +1,53 @@
+#include <climits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "capture.h"
+
+void division(int i, int j);
+
+namespace {
+
+struct Call {
+    int i;
+    int j;
+    std::string output;
+};
+
+class Division : public testing::TestWithParam<Call> {};
+
+TEST_P(Division, WritesTheQuotientAndThrowsNothing)
+{
+    demo_test::CoutCapture capture;
+    EXPECT_NO_THROW(division(GetParam().i, GetParam().j));
+    EXPECT_EQ(capture.text(), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(NonZeroDivisor, Division,
+                         testing::Values(Call{7, 2, "After division, the resultant value is: 3\n"},
+                                         Call{-7, 2, "After division, the resultant value is: -3\n"},
+                                         Call{7, -2, "After division, the resultant value is: -3\n"},
+                                         Call{0, 5, "After division, the resultant value is: 0\n"},
+                                         Call{INT_MIN, -1, "After division, the resultant value is: 2147483648\n"},
+                                         Call{INT_MIN, 1, "After division, the resultant value is: -2147483648\n"}));
+
+TEST(DivisionByZero, ThrowsTheIntegerZeroAfterItsOneLine)
+{
+    for (int i : {10, 0, -1, INT_MIN, INT_MAX}) {
+        demo_test::CoutCapture capture;
+        try {
+            division(i, 0);
+            ADD_FAILURE() << "nothing thrown for " << i;
+        }
+        catch (int x) {
+            EXPECT_EQ(x, 0);
+        }
+        catch (...) {
+            ADD_FAILURE() << "not an int thrown for " << i;
+        }
+        EXPECT_EQ(capture.text(), "Attempted to divide by zero\n") << i;
+    }
+}
+
+}  // namespace

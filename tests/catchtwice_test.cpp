@@ -1,0 +1,37 @@
+#include <climits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "capture.h"
+
+void handler(int i);
+
+namespace {
+
+TEST(Handler, CatchesAnIntegerItselfAndReturns)
+{
+    for (int i : {1, 5, -1, INT_MAX}) {
+        demo_test::CoutCapture capture;
+        EXPECT_NO_THROW(handler(i)) << i;
+        EXPECT_EQ(capture.text(), "Caught: " + std::to_string(i) + "\n");
+    }
+}
+
+TEST(Handler, ReportsTheCharacterAndLetsItOut)
+{
+    demo_test::CoutCapture capture;
+    try {
+        handler(0);
+        ADD_FAILURE() << "nothing left handler";
+    }
+    catch (char a) {
+        EXPECT_EQ(a, 'x');
+    }
+    catch (...) {
+        ADD_FAILURE() << "something other than a char left handler";
+    }
+    EXPECT_EQ(capture.text(), "Character x caught inside handler\n");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include <climits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "capture.h"
+
+void handler(int i);
+
+namespace {
+
+struct Call {
+    int i;
+    std::string output;
+};
+
+class Handler : public testing::TestWithParam<Call> {};
+
+// Exactly one line each time, and the character as a letter, never its code.
+TEST_P(Handler, CatchesWhatItThrowsAndWritesOneLine)
+{
+    demo_test::CoutCapture capture;
+    EXPECT_NO_THROW(handler(GetParam().i));
+    EXPECT_EQ(capture.text(), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPath, Handler,
+                         testing::Values(Call{0, "Caught: 0\n"}, Call{1, "Caught: A\n"}, Call{2, "Caught: 2\n"},
+                                         Call{3, "Caught: 10\n"}, Call{-1, "Caught: 10\n"},
+                                         Call{INT_MAX, "Caught: 10\n"}, Call{INT_MIN, "Caught: 10\n"}));
+
+}  // namespace

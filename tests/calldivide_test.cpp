@@ -24,13 +24,14 @@ TEST_P(Division, WritesTheQuotientAndThrowsNothing)
     EXPECT_EQ(capture.text(), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(NonZeroDivisor, Division,
-                         testing::Values(Call{7, 2, "After division, the resultant value is: 3\n"},
-                                         Call{-7, 2, "After division, the resultant value is: -3\n"},
-                                         Call{7, -2, "After division, the resultant value is: -3\n"},
-                                         Call{0, 5, "After division, the resultant value is: 0\n"},
-                                         Call{INT_MIN, -1, "After division, the resultant value is: 2147483648\n"},
-                                         Call{INT_MIN, 1, "After division, the resultant value is: -2147483648\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    NonZeroDivisor, Division,
+    testing::Values(Call{7, 2, "After division, the resultant value is: 3\n"},
+                    Call{-7, 2, "After division, the resultant value is: -3\n"},
+                    Call{7, -2, "After division, the resultant value is: -3\n"},
+                    Call{0, 5, "After division, the resultant value is: 0\n"},
+                    Call{INT_MIN, -1, "After division, the resultant value is: 2147483648\n"},
+                    Call{INT_MIN, 1, "After division, the resultant value is: -2147483648\n"}));
 
 TEST(DivisionByZero, ThrowsTheIntegerZeroAfterItsOneLine)
 {

@@ -80,12 +80,13 @@ TEST(OutputCases, EveryProgramHasSome)
             << program << " has no output case";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Output, testing::ValuesIn(all_cases()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             std::string name = info.param.program + "_" + info.param.base.filename().string();
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Output, testing::ValuesIn(all_cases()), [](const testing::TestParamInfo<Case>& info) {
+        std::string name = info.param.program + "_" + info.param.base.filename().string();
+        std::replace_if(
+            name.begin(), name.end(),
+            [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        return name;
+    });
 
 }  // namespace

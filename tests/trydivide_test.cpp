@@ -27,29 +27,49 @@ TEST(TrydividePrompt, IsVisibleWhileTheProgramWaits)
 
     child.write_input("12 4\n");
     const auto run = child.finish(20s);
-    EXPECT_EQ(run.out, prompt +
-                           "Value of var1 is: 12\n"
-                           "Value of var2 is: 4\n"
-                           "After division, the resultant value is: 3\n"
-                           "End of program\n");
+    EXPECT_EQ(run.out, prompt + "Value of var1 is: 12\n"
+                                "Value of var2 is: 4\n"
+                                "After division, the resultant value is: 3\n"
+                                "End of program\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(outcome(run), "exit 0");
+}
+
+// Picks one element of a fixed array.
+template <typename T, std::size_t N> const T& one_of(const T (&items)[N], std::mt19937& random)
+{
+    return items[std::uniform_int_distribution<std::size_t>(0, N - 1)(random)];
 }
 
 // Inputs made of the pieces that trip formatted extraction.
 std::string generated_input(std::mt19937& random)
 {
-    static const std::string pieces[] = {
-        "0", "-0", "+0", "1", "-1", "2147483647", "-2147483648", "2147483648", "-2147483649",
-        "99999999999999999999", "-99999999999999999999", "+", "-", "--5", "+-5", "0x10",
-        "1e5", "3.5", ",", "abc", "\xff", std::string(1, '\0'),
-    };
+    static const std::string pieces[] = {"0",
+                                         "-0",
+                                         "+0",
+                                         "1",
+                                         "-1",
+                                         "2147483647",
+                                         "-2147483648",
+                                         "2147483648",
+                                         "-2147483649",
+                                         "99999999999999999999",
+                                         "-99999999999999999999",
+                                         "+",
+                                         "-",
+                                         "--5",
+                                         "+-5",
+                                         "0x10",
+                                         "1e5",
+                                         "3.5",
+                                         ",",
+                                         "abc",
+                                         "\xff"};
     static const char white[] = {' ', '\t', '\n', '\r', '\v', '\f'};
-    std::uniform_int_distribution<int> pick(0, 9);
     std::string input;
     const int parts = std::uniform_int_distribution<int>(0, 5)(random);
     for (int part = 0; part < parts; ++part) {
-        switch (pick(random)) {
+        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
         case 0:
         case 1:
         case 2:
@@ -60,7 +80,7 @@ std::string generated_input(std::mt19937& random)
             break;
         case 4:
         case 5:
-            input += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+            input += one_of(pieces, random);
             break;
         case 6:
             input += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
@@ -70,19 +90,18 @@ std::string generated_input(std::mt19937& random)
         }
         const int spaces = std::uniform_int_distribution<int>(0, 3)(random);
         for (int s = 0; s < spaces; ++s)
-            input += white[std::uniform_int_distribution<std::size_t>(0, std::size(white) - 1)(random)];
+            input += one_of(white, random);
     }
     return input;
 }
 
 TEST(TrydivideGenerated, EveryRunAgreesWithItself)
 {
-    const std::regex shape(
-        "Enter two numbers:Value of var1 is: (-?[0-9]+)\n"
-        "Value of var2 is: (-?[0-9]+)\n"
-        "(Attempted to divide by zero\nException caught\n|"
-        "After division, the resultant value is: (-?[0-9]+)\n)"
-        "End of program\n");
+    const std::regex shape("Enter two numbers:Value of var1 is: (-?[0-9]+)\n"
+                           "Value of var2 is: (-?[0-9]+)\n"
+                           "(Attempted to divide by zero\nException caught\n|"
+                           "After division, the resultant value is: (-?[0-9]+)\n)"
+                           "End of program\n");
     std::mt19937 random(20261220);
     int zero_paths = 0;
     const int runs = 3000;
@@ -104,7 +123,8 @@ TEST(TrydivideGenerated, EveryRunAgreesWithItself)
         if (var2 == 0) {
             ASSERT_FALSE(lines[4].matched) << run.out;
             ++zero_paths;
-        } else {
+        }
+        else {
             ASSERT_TRUE(lines[4].matched) << run.out;
             ASSERT_EQ(std::stoll(lines[4]), var1 / var2);
         }

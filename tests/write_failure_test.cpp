@@ -8,8 +8,8 @@
 
 namespace {
 
-using demo_test::Output;
 using demo_test::outcome;
+using demo_test::Output;
 using demo_test::run_program;
 
 // trydivide reads two numbers; the others ignore their input. "10 0" makes it
@@ -23,7 +23,8 @@ TEST(WriteFailure, FullDeviceGivesStatusOneAndTheReason)
     for (const auto& program : demo_test::program_names()) {
         const auto run = run_program(program, input, Output::full_device);
         EXPECT_EQ(outcome(run), "exit 1") << program;
-        EXPECT_EQ(run.err, program + ": standard output could not be written: No space left on device\n");
+        EXPECT_EQ(run.err,
+                  program + ": standard output could not be written: No space left on device\n");
     }
 }
 
@@ -32,7 +33,8 @@ TEST(WriteFailure, ClosedOutputGivesStatusOneAndTheReason)
     for (const auto& program : demo_test::program_names()) {
         const auto run = run_program(program, input, Output::closed);
         EXPECT_EQ(outcome(run), "exit 1") << program;
-        EXPECT_EQ(run.err, program + ": standard output could not be written: Bad file descriptor\n");
+        EXPECT_EQ(run.err,
+                  program + ": standard output could not be written: Bad file descriptor\n");
     }
 }
 

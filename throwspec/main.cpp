@@ -10,7 +10,8 @@
 #if __cplusplus < 201703L
 void demo(int i) throw(int, char, double)
 #else
-void demo(int i) try
+void demo(int i)
+try
 #endif
 {
     try {
@@ -32,16 +33,20 @@ void demo(int i) try
     }
 }
 #if __cplusplus >= 201703L
-catch (int) {
+catch (int)
+{
     throw;
 }
-catch (char) {
+catch (char)
+{
     throw;
 }
-catch (double) {
+catch (double)
+{
     throw;
 }
-catch (...) {
+catch (...)
+{
     std::terminate();
 }
 #endif

@@ -4,10 +4,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace demo_test {
@@ -94,13 +94,15 @@ Child::Child(const std::string& path, Output output)
         dup2(err[1], 2);
         if (output == Output::pipe) {
             dup2(out[1], 1);
-        } else if (output == Output::full_device) {
+        }
+        else if (output == Output::full_device) {
             int full = open("/dev/full", O_WRONLY);
             if (full < 0)
                 _exit(126);
             dup2(full, 1);
             close(full);
-        } else {
+        }
+        else {
             close(1);
         }
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})

@@ -3,6 +3,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using demo_test::Child;
 using demo_test::outcome;
 using demo_test::program_path;
 
-const std::string prompt = "Enter two numbers:";
+const std::string_view prompt = "Enter two numbers:";
 
 TEST(TrydividePrompt, IsVisibleWhileTheProgramWaits)
 {
@@ -27,10 +28,10 @@ TEST(TrydividePrompt, IsVisibleWhileTheProgramWaits)
 
     child.write_input("12 4\n");
     const auto run = child.finish(20s);
-    EXPECT_EQ(run.out, prompt + "Value of var1 is: 12\n"
-                                "Value of var2 is: 4\n"
-                                "After division, the resultant value is: 3\n"
-                                "End of program\n");
+    EXPECT_EQ(run.out, std::string(prompt) + "Value of var1 is: 12\n"
+                                             "Value of var2 is: 4\n"
+                                             "After division, the resultant value is: 3\n"
+                                             "End of program\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(outcome(run), "exit 0");
 }
@@ -102,7 +103,8 @@ TEST(TrydivideGenerated, EveryRunAgreesWithItself)
                            "(Attempted to divide by zero\nException caught\n|"
                            "After division, the resultant value is: (-?[0-9]+)\n)"
                            "End of program\n");
-    std::mt19937 random(20261220);
+    // A fixed seed, so that a failure comes back on every run.
+    std::mt19937 random(20261220);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
     int zero_paths = 0;
     const int runs = 3000;
     for (int n = 0; n < runs; ++n) {

@@ -85,7 +85,8 @@ Child::Child(const std::string& path, Output output)
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
         fail("pipe");
     // A child that stops reading must not kill the test with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
+        fail("signal");
     pid_ = fork();
     if (pid_ < 0)
         fail("fork");

@@ -12,9 +12,8 @@ namespace {
 TEST(Handler, TakesEveryTypeWithOneLine)
 {
     for (int i : {0, 1, 2, 5, 3, -1, INT_MIN, INT_MAX}) {
-        demo_test::CoutCapture capture;
-        EXPECT_NO_THROW(handler(i)) << i;
-        EXPECT_EQ(capture.text(), "Caught an exception\n") << i;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(demo_test::output_of([&] { handler(i); }), "Caught an exception\n");
     }
 }
 

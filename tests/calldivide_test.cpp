@@ -19,9 +19,8 @@ class Division : public testing::TestWithParam<Call> {};
 
 TEST_P(Division, WritesTheQuotientAndThrowsNothing)
 {
-    demo_test::CoutCapture capture;
-    EXPECT_NO_THROW(division(GetParam().i, GetParam().j));
-    EXPECT_EQ(capture.text(), GetParam().output);
+    const Call& call = GetParam();
+    EXPECT_EQ(demo_test::output_of([&] { division(call.i, call.j); }), call.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,9 +12,8 @@ namespace {
 TEST(Handler, CatchesAnIntegerItselfAndReturns)
 {
     for (int i : {1, 5, -1, INT_MAX}) {
-        demo_test::CoutCapture capture;
-        EXPECT_NO_THROW(handler(i)) << i;
-        EXPECT_EQ(capture.text(), "Caught: " + std::to_string(i) + "\n");
+        SCOPED_TRACE(i);
+        EXPECT_EQ(demo_test::output_of([&] { handler(i); }), "Caught: " + std::to_string(i) + "\n");
     }
 }
 

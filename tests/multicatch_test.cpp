@@ -19,9 +19,8 @@ class Handler : public testing::TestWithParam<Call> {};
 // Exactly one line each time, and the character as a letter, never its code.
 TEST_P(Handler, CatchesWhatItThrowsAndWritesOneLine)
 {
-    demo_test::CoutCapture capture;
-    EXPECT_NO_THROW(handler(GetParam().i));
-    EXPECT_EQ(capture.text(), GetParam().output);
+    const Call& call = GetParam();
+    EXPECT_EQ(demo_test::output_of([&] { handler(call.i); }), call.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPath, Handler,

@@ -21,9 +21,8 @@ class Demo : public testing::TestWithParam<Call> {};
 
 TEST_P(Demo, CatchesWhatItThrowsAndReturns)
 {
-    demo_test::CoutCapture capture;
-    EXPECT_NO_THROW(demo(GetParam().i));
-    EXPECT_EQ(capture.text(), GetParam().output);
+    const Call& call = GetParam();
+    EXPECT_EQ(demo_test::output_of([&] { demo(call.i); }), call.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPath, Demo,

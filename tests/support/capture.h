@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace demo_test {
 
 class CoutCapture {
@@ -20,5 +22,14 @@ private:
     std::ostringstream text_;
     std::streambuf* old_;
 };
+
+// What calling f writes to std::cout; an exception that f lets out fails the
+// test.
+template <typename F> std::string output_of(F f)
+{
+    CoutCapture capture;
+    EXPECT_NO_THROW(f());
+    return capture.text();
+}
 
 }  // namespace demo_test

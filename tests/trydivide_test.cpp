@@ -98,7 +98,8 @@ std::string generated_input(std::mt19937& random)
 
 TEST(TrydivideGenerated, EveryRunAgreesWithItself)
 {
-    const std::regex shape("Enter two numbers:Value of var1 is: (-?[0-9]+)\n"
+    const std::regex shape(std::string(prompt) +
+                           "Value of var1 is: (-?[0-9]+)\n"
                            "Value of var2 is: (-?[0-9]+)\n"
                            "(Attempted to divide by zero\nException caught\n|"
                            "After division, the resultant value is: (-?[0-9]+)\n)"

@@ -1,6 +1,6 @@
 #include <cerrno>
-#include <cstring>
 #include <iostream>
+#include <system_error>
 
 // No try block here: the exception leaves division and is caught by its caller.
 void division(int i, int j)
@@ -32,7 +32,7 @@ int main()
         const int reason = errno;
         std::cerr << "calldivide: standard output could not be written";
         if (reason != 0)
-            std::cerr << ": " << std::strerror(reason);
+            std::cerr << ": " << std::generic_category().message(reason);
         std::cerr << std::endl;
         return 1;
     }

@@ -1,6 +1,6 @@
 #include <cerrno>
-#include <cstring>
 #include <iostream>
+#include <system_error>
 
 void handler(int i)
 {
@@ -38,7 +38,7 @@ int main()
         const int reason = errno;
         std::cerr << "multicatch: standard output could not be written";
         if (reason != 0)
-            std::cerr << ": " << std::strerror(reason);
+            std::cerr << ": " << std::generic_category().message(reason);
         std::cerr << std::endl;
         return 1;
     }

@@ -66,8 +66,8 @@ TEST_P(Output, IsExactlyTheExpectedBytes)
 
     const auto run = run_program(c.program, read_or(with(".stdin"), ""));
 
-    EXPECT_EQ(run.out, read_or(with(".stdout"), "(missing)"));
-    EXPECT_EQ(run.err, read_or(with(".stderr"), ""));
+    EXPECT_EQ(run.out, demo_test::as_written(read_or(with(".stdout"), "(missing)")));
+    EXPECT_EQ(run.err, demo_test::as_written(read_or(with(".stderr"), "")));
     EXPECT_EQ(outcome(run) + "\n", "exit " + expected_status);
 }
 

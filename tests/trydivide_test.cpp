@@ -14,19 +14,23 @@ namespace {
 using namespace std::chrono_literals;
 using demo_test::Child;
 using demo_test::outcome;
-using demo_test::program_path;
 
 const std::string_view prompt = "Enter two numbers:";
 
-TEST(TrydividePrompt, IsVisibleWhileTheProgramWaits)
+// As a terminal user types: the prompt shows while the program waits, and
+// the first number with its line end brings no echo yet, since both numbers
+// are read before either is written.
+TEST(TrydivideAtATerminal, ShowsThePromptThenEchoesOnlyAfterBothNumbers)
 {
-    Child child(program_path("trydivide"));
+    Child child("trydivide");
 
-    // Ask for one byte more than the prompt: the wait then runs its full time,
-    // and anything written beyond the prompt before the input shows up.
-    EXPECT_EQ(child.read_output(prompt.size() + 1, 2s), prompt);
+    // Ask for one byte more than there should be: each wait then runs its
+    // full time, and anything written too early shows up.
+    EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
+    child.write_input("12\n");
+    EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
 
-    child.write_input("12 4\n");
+    child.write_input("4\n");
     const auto run = child.finish(20s);
     EXPECT_EQ(run.out, std::string(prompt) + "Value of var1 is: 12\n"
                                              "Value of var2 is: 4\n"

@@ -1,13 +1,19 @@
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <iostream>
+#include <system_error>
 
 // demo may let out an int, a char or a double, and nothing else. Up to C++14
-// the declaration says so and the language enforces it. C++17 removed such
-// lists, so there the handlers after the body enforce the same rule: the three
-// types pass on, anything else ends the program as a broken list would.
-#if __cplusplus < 201703L
+// the declaration can say so and the language enforces it, except with
+// Microsoft's compilers (MSVC and clang-cl, which both define _MSC_VER): they
+// accept the list and ignore it. Everywhere else, C++17 on included, the
+// handlers after the body enforce the same rule: the three types pass on,
+// anything else ends the program as a broken list would.
+#if __cplusplus < 201703L && !defined(_MSC_VER)
+#define LIST_IN_DECLARATION
+#endif
+
+#ifdef LIST_IN_DECLARATION
 void demo(int i) throw(int, char, double)
 #else
 void demo(int i)
@@ -32,7 +38,7 @@ try
         std::cout << "Caught: " << a << std::endl;
     }
 }
-#if __cplusplus >= 201703L
+#ifndef LIST_IN_DECLARATION
 catch (int)
 {
     throw;
@@ -63,7 +69,7 @@ int main()
         const int reason = errno;
         std::cerr << "throwspec: standard output could not be written";
         if (reason != 0)
-            std::cerr << ": " << std::strerror(reason);
+            std::cerr << ": " << std::generic_category().message(reason);
         std::cerr << std::endl;
         return 1;
     }

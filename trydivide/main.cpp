@@ -1,6 +1,6 @@
 #include <cerrno>
-#include <cstring>
 #include <iostream>
+#include <system_error>
 
 int main()
 {
@@ -10,9 +10,11 @@ int main()
     int var1 = 0;
     int var2 = 0;
 
-    // No line end: the read below flushes the prompt, since std::cin is tied
-    // to std::cout.
-    std::cout << "Enter two numbers:";
+    // No line end. The read would flush the prompt itself, std::cin being tied
+    // to std::cout, but a failed read sets errno too: flushed here, a failed
+    // prompt keeps its own reason.
+    std::cout << "Enter two numbers:" << std::flush;
+    const int prompt_error = std::cout ? 0 : errno;
     std::cin >> var1 >> var2;
     std::cout << "Value of var1 is: " << var1 << std::endl;
     std::cout << "Value of var2 is: " << var2 << std::endl;
@@ -37,10 +39,10 @@ int main()
     // Every line was flushed as it was written, so a line that never reached
     // its reader has left std::cout failed by now, and errno tells why.
     if (!std::cout) {
-        const int reason = errno;
+        const int reason = prompt_error != 0 ? prompt_error : errno;
         std::cerr << "trydivide: standard output could not be written";
         if (reason != 0)
-            std::cerr << ": " << std::strerror(reason);
+            std::cerr << ": " << std::generic_category().message(reason);
         std::cerr << std::endl;
         return 1;
     }

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace demo_test {
@@ -44,6 +47,34 @@ void close_fd(int& fd)
     fd = -1;
 }
 
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// A file with no name, open for reading and writing; it goes when it closes.
+int unnamed_file()
+{
+    std::string name = (std::filesystem::temp_directory_path() / "demo_test.XXXXXX").string();
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        fail("mkstemp");
+    unlink(name.c_str());
+    return fd;
+}
+
+// All that a file holds, read without moving its offset.
+std::string contents(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
 }  // namespace
 
 std::string outcome(const Run& run)
@@ -73,17 +104,86 @@ const std::vector<std::string>& program_names()
     return names;
 }
 
-std::string program_path(const std::string& name)
+std::string as_written(const std::string& text)
 {
-    const char* dir = std::getenv("PROGRAMS_DIR");
-    return std::string(dir != nullptr && *dir != '\0' ? dir : PROGRAMS_DIR) + "/" + name;
+    if (environment("PROGRAMS_TARGET") != "windows")
+        return text;
+    std::string written;
+    for (char ch : text) {
+        if (ch == '\n')
+            written += '\r';
+        written += ch;
+    }
+    return written;
 }
 
-Child::Child(const std::string& path, Output output)
+Child::Child(const std::string& program, const Streams& streams)
 {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
-        fail("pipe");
+    const std::string dir = environment("PROGRAMS_DIR");
+    std::string path = (dir.empty() ? std::string(PROGRAMS_DIR) : dir) + "/" + program;
+    if (environment("PROGRAMS_TARGET") == "windows")
+        path += ".exe";
+    const std::string launcher = environment("PROGRAM_LAUNCHER");
+    const bool launched = !launcher.empty();
+
+    // Every descriptor the child is to have is opened here, above the three
+    // standard ones, and moved into place after the fork.
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    int input = -1;
+    switch (streams.input) {
+    case Input::pipe:
+        if (pipe(in) != 0)
+            fail("pipe");
+        input = in[0];
+        in_ = in[1];
+        break;
+    case Input::directory:
+        input = open("/", O_RDONLY | O_DIRECTORY);
+        break;
+    case Input::write_only:
+        input = open("/dev/null", O_WRONLY);
+        break;
+    case Input::closed:
+        break;
+    }
+    if (streams.input != Input::closed && input < 0)
+        fail("standard input");
+
+    int output = -1;
+    switch (streams.output == Output::pipe && launched ? Output::file : streams.output) {
+    case Output::pipe:
+        if (pipe(out) != 0)
+            fail("pipe");
+        output = out[1];
+        out_ = out[0];
+        break;
+    case Output::file:
+        output = out_ = unnamed_file();
+        out_is_file_ = true;
+        break;
+    case Output::full_device:
+        output = open("/dev/full", O_WRONLY);
+        if (output < 0)
+            fail("/dev/full");
+        break;
+    case Output::closed:
+        break;
+    }
+
+    int error = -1;
+    if (launched) {
+        error = err_ = unnamed_file();
+        err_is_file_ = true;
+    }
+    else {
+        if (pipe(err) != 0)
+            fail("pipe");
+        error = err[1];
+        err_ = err[0];
+    }
+
     // A child that stops reading must not kill the test with SIGPIPE.
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
         fail("signal");
@@ -91,32 +191,39 @@ Child::Child(const std::string& path, Output output)
     if (pid_ < 0)
         fail("fork");
     if (pid_ == 0) {
-        dup2(in[0], 0);
-        dup2(err[1], 2);
-        if (output == Output::pipe) {
-            dup2(out[1], 1);
-        }
-        else if (output == Output::full_device) {
-            int full = open("/dev/full", O_WRONLY);
-            if (full < 0)
-                _exit(126);
-            dup2(full, 1);
-            close(full);
-        }
-        else {
+        std::signal(SIGPIPE, SIG_DFL);
+        if (input >= 0)
+            dup2(input, 0);
+        else
+            close(0);
+        if (output >= 0)
+            dup2(output, 1);
+        else
             close(1);
+        dup2(error, 2);
+        for (int fd : {input, output, error, in[1], out[0], err[0]})
+            if (fd > 2)
+                close(fd);
+        if (streams.file_size_limit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const auto limit = static_cast<rlim_t>(streams.file_size_limit);
+            const rlimit size{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+                _exit(126);
         }
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            close(fd);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        if (launched)
+            execlp(launcher.c_str(), launcher.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    in_ = in[1];
-    out_ = out[0];
-    err_ = err[0];
+    // The parent keeps its ends of the pipes and the files it reads back.
+    if (input >= 0)
+        close(input);
+    if (output >= 0 && output != out_)
+        close(output);
+    if (error != err_)
+        close(error);
 }
 
 Child::~Child()
@@ -133,7 +240,7 @@ Child::~Child()
 void Child::write_input(const std::string& bytes)
 {
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (in_ >= 0 && done < bytes.size()) {
         ssize_t n = write(in_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
@@ -151,6 +258,11 @@ void Child::close_input()
 std::string Child::read_output(std::size_t bytes, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (out_is_file_) {
+        while ((run_.out = contents(out_)).size() < bytes && remaining_ms(deadline) > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return run_.out;
+    }
     while (out_ >= 0 && run_.out.size() < bytes) {
         pollfd ready{out_, POLLIN, 0};
         int n = poll(&ready, 1, remaining_ms(deadline));
@@ -166,12 +278,15 @@ Run Child::finish(std::chrono::milliseconds timeout)
 {
     close_input();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (out_ >= 0 || err_ >= 0) {
-        pollfd ready[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    // First the pipes, until the child and whatever it started have closed
+    // them; a file needs no reading while the child runs.
+    auto piped = [](int fd, bool is_file) { return fd >= 0 && !is_file ? fd : -1; };
+    while (piped(out_, out_is_file_) >= 0 || piped(err_, err_is_file_) >= 0) {
+        pollfd ready[2] = {{piped(out_, out_is_file_), POLLIN, 0},
+                           {piped(err_, err_is_file_), POLLIN, 0}};
         int n = poll(ready, 2, remaining_ms(deadline));
         if (n == 0) {
             run_.timed_out = true;
-            kill(pid_, SIGKILL);
             break;
         }
         if (n < 0)
@@ -182,9 +297,25 @@ Run Child::finish(std::chrono::milliseconds timeout)
             close_fd(err_);
     }
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t done = waitpid(pid_, &status, run_.timed_out ? 0 : WNOHANG);
+        if (done == pid_)
+            break;
+        if (done < 0 && errno != EINTR)
+            fail("waitpid");
+        if (done == 0 && remaining_ms(deadline) == 0) {
+            run_.timed_out = true;
+            kill(pid_, SIGKILL);
+        }
+        else if (done == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     pid_ = -1;
+    if (out_is_file_)
+        run_.out = contents(out_);
+    if (err_is_file_)
+        run_.err = contents(err_);
     if (WIFEXITED(status))
         run_.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status) && !run_.timed_out)
@@ -192,10 +323,10 @@ Run Child::finish(std::chrono::milliseconds timeout)
     return run_;
 }
 
-Run run_program(const std::string& name, const std::string& input, Output output,
+Run run_program(const std::string& program, const std::string& input, const Streams& streams,
                 std::chrono::milliseconds timeout)
 {
-    Child child(program_path(name), output);
+    Child child(program, streams);
     child.write_input(input);
     return child.finish(timeout);
 }

@@ -8,7 +8,19 @@
 namespace demo_test {
 
 // Where the child's standard output goes.
-enum class Output { pipe, full_device, closed };
+enum class Output { pipe, file, full_device, closed };
+
+// Where its standard input comes from: a pipe the test writes to, or one of
+// the ways it cannot be read.
+enum class Input { pipe, directory, closed, write_only };
+
+struct Streams {
+    Output output = Output::pipe;
+    Input input = Input::pipe;
+    // The largest file the child may write, -1 for no limit. A write past it
+    // fails with "File too large" instead of killing the child with SIGXFSZ.
+    long long file_size_limit = -1;
+};
 
 struct Run {
     std::string out;
@@ -22,15 +34,24 @@ struct Run {
 // shows how the child ended.
 std::string outcome(const Run& run);
 
-// The programs in their order, and the path of one of them. PROGRAMS_DIR in the
-// environment points the tests at another set of the same programs.
+// The programs in their order. By default the tests run the ones beside them;
+// the environment points them at another set of the same programs:
+//   PROGRAMS_DIR       the folder that holds them
+//   PROGRAM_LAUNCHER   a command that runs each of them, such as an emulator
+//   PROGRAMS_TARGET    "windows": names end in .exe and lines in CR LF
 const std::vector<std::string>& program_names();
-std::string program_path(const std::string& name);
 
-// A child started with its standard input and error on pipes.
+// A text as the programs write it on their target: on Windows each line end
+// is CR LF.
+std::string as_written(const std::string& text);
+
+// A program started with its standard error on a pipe, or on a file where it
+// runs through a launcher: a launcher's helper processes can hold a pipe open
+// long after the program itself has ended. Standard output goes to a file then
+// too.
 class Child {
 public:
-    explicit Child(const std::string& path, Output output = Output::pipe);
+    explicit Child(const std::string& program, const Streams& streams = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -44,14 +65,18 @@ public:
     Run finish(std::chrono::milliseconds timeout);
 
 private:
+    void collect_files();
+
     int pid_ = -1;
     int in_ = -1;
-    int out_ = -1;
-    int err_ = -1;
+    int out_ = -1;  // a pipe, or a file when out_is_file_
+    int err_ = -1;  // likewise
+    bool out_is_file_ = false;
+    bool err_is_file_ = false;
     Run run_;
 };
 
-Run run_program(const std::string& name, const std::string& input, Output output = Output::pipe,
+Run run_program(const std::string& program, const std::string& input, const Streams& streams = {},
                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }  // namespace demo_test

@@ -102,26 +102,6 @@ TEST(DemoListedTypes, PassOutUnchanged)
     expect_passes(2.5);
 }
 
-// A type outside the list leaving demo: a float, which must not pass as the
-// double it converts to, and what a failing stream really throws.
-struct ForeignValue {
-    const char* what;
-    void (*leave_demo)(int i);
-};
-
-const ForeignValue foreign_values[] = {
-    {"float",
-     [](int i) {
-         CoutThrowing<float> throwing(1.5F);
-         demo(i);
-     }},
-    {"std::ios_base::failure",
-     [](int i) {
-         CoutThrowing<std::ios_base::failure> throwing(std::ios_base::failure("write failed"));
-         demo(i);
-     }},
-};
-
 // Ends the process in a way of its own, so that a test sees the runtime call
 // it. Only a list in the declaration makes the runtime call it: the handlers
 // form calls std::terminate, which aborts.
@@ -141,12 +121,32 @@ void set_unexpected_handler()
 #pragma GCC diagnostic pop
 }
 
+// A type outside the list leaving demo.
+struct ForeignValue {
+    const char* what;
+    void (*leave_demo)(int i);
+};
+
 // If nothing stopped the value at demo's boundary, it would reach the test
 // framework and the child would exit with another status.
 TEST(DemoDeathTest, AnotherTypeLeavingEndsTheProgram)
 {
     const bool declared = std::strcmp(THROW_LIST_FORM, "declaration") == 0;
     ASSERT_TRUE(declared || std::strcmp(THROW_LIST_FORM, "handlers") == 0) << THROW_LIST_FORM;
+    // A float, which must not pass as the double it converts to, and what a
+    // failing stream really throws.
+    const ForeignValue foreign_values[] = {
+        {"float",
+         [](int i) {
+             CoutThrowing<float> throwing(1.5F);
+             demo(i);
+         }},
+        {"std::ios_base::failure",
+         [](int i) {
+             CoutThrowing<std::ios_base::failure> throwing(std::ios_base::failure("write failed"));
+             demo(i);
+         }},
+    };
     const std::function<bool(int)> ended =
         declared ? std::function<bool(int)>(testing::ExitedWithCode(unexpected_status))
                  : testing::KilledBySignal(SIGABRT);

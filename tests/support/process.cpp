@@ -191,7 +191,8 @@ Child::Child(const std::string& program, const Streams& streams)
     if (pid_ < 0)
         fail("fork");
     if (pid_ == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
+        if (std::signal(SIGPIPE, SIG_DFL) == SIG_ERR)
+            _exit(126);
         if (input >= 0)
             dup2(input, 0);
         else
@@ -205,7 +206,8 @@ Child::Child(const std::string& program, const Streams& streams)
             if (fd > 2)
                 close(fd);
         if (streams.file_size_limit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+                _exit(126);
             const auto limit = static_cast<rlim_t>(streams.file_size_limit);
             const rlimit size{limit, limit};
             if (setrlimit(RLIMIT_FSIZE, &size) != 0)

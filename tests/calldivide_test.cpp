@@ -30,7 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Call{7, -2, "After division, the resultant value is: -3\n"},
                     Call{0, 5, "After division, the resultant value is: 0\n"},
                     Call{INT_MIN, -1, "After division, the resultant value is: 2147483648\n"},
-                    Call{INT_MIN, 1, "After division, the resultant value is: -2147483648\n"}));
+                    Call{INT_MIN, 1, "After division, the resultant value is: -2147483648\n"}),
+    [](const testing::TestParamInfo<Call>& info) {
+        return demo_test::name_of(info.param.i) + "_by_" + demo_test::name_of(info.param.j);
+    });
 
 TEST(DivisionByZero, ThrowsTheIntegerZeroAfterItsOneLine)
 {

@@ -27,6 +27,9 @@ INSTANTIATE_TEST_SUITE_P(EachPath, Handler,
                          testing::Values(Call{0, "Caught: 0\n"}, Call{1, "Caught: A\n"},
                                          Call{2, "Caught: 2\n"}, Call{3, "Caught: 10\n"},
                                          Call{-1, "Caught: 10\n"}, Call{INT_MAX, "Caught: 10\n"},
-                                         Call{INT_MIN, "Caught: 10\n"}));
+                                         Call{INT_MIN, "Caught: 10\n"}),
+                         [](const testing::TestParamInfo<Call>& info) {
+                             return "argument_" + demo_test::name_of(info.param.i);
+                         });
 
 }  // namespace

@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(EachPath, Demo,
                          testing::Values(Call{0, "Caught: 0\n"}, Call{1, "Caught: x\n"},
                                          Call{2, "Caught: 10.234\n"}, Call{3, ""}, Call{-1, ""}),
                          [](const testing::TestParamInfo<Call>& info) {
-                             return "argument_" + std::string(info.param.i < 0 ? "minus_" : "") +
-                                    std::to_string(std::abs(info.param.i));
+                             return "argument_" + demo_test::name_of(info.param.i);
                          });
 
 // Every write to it throws a copy of value. With badbit exceptions on, a

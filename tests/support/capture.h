@@ -23,6 +23,12 @@ private:
     std::streambuf* old_;
 };
 
+// An int as a test's name can hold it: -1 is "minus_1".
+inline std::string name_of(int n)
+{
+    return n < 0 ? "minus_" + std::to_string(-static_cast<long long>(n)) : std::to_string(n);
+}
+
 // What calling f writes to std::cout; an exception that f lets out fails the
 // test.
 template <typename F> std::string output_of(F f)

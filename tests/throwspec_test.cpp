@@ -3,22 +3,21 @@
 // "declaration" for the list in demo's declaration, "handlers" for the
 // handlers after its body.
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <functional>
 #include <ios>
-#include <iostream>
-#include <streambuf>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "capture.h"
+#include "throwing_cout.h"
 
 void demo(int i);
 
 namespace {
+
+using demo_test::CoutThrowing;
 
 struct Call {
     int i;
@@ -39,41 +38,6 @@ INSTANTIATE_TEST_SUITE_P(EachPath, Demo,
                          [](const testing::TestParamInfo<Call>& info) {
                              return "argument_" + demo_test::name_of(info.param.i);
                          });
-
-// Every write to it throws a copy of value. With badbit exceptions on, a
-// stream passes that very exception on to its caller, so a clause of demo
-// that writes to std::cout throws value out of demo.
-template <typename T> class ThrowingBuffer : public std::streambuf {
-public:
-    explicit ThrowingBuffer(T value) : value_(value) {}
-
-protected:
-    int_type overflow(int_type) override { throw value_; }
-
-private:
-    T value_;
-};
-
-// Sends std::cout to a throwing buffer for as long as it lives.
-template <typename T> class CoutThrowing {
-public:
-    explicit CoutThrowing(T value) : buffer_(value), old_(std::cout.rdbuf(&buffer_))
-    {
-        std::cout.exceptions(std::ios_base::badbit);
-    }
-    ~CoutThrowing()
-    {
-        std::cout.exceptions(std::ios_base::goodbit);
-        std::cout.rdbuf(old_);
-        std::cout.clear();
-    }
-    CoutThrowing(const CoutThrowing&) = delete;
-    CoutThrowing& operator=(const CoutThrowing&) = delete;
-
-private:
-    ThrowingBuffer<T> buffer_;
-    std::streambuf* old_;
-};
 
 template <typename T> void expect_passes(T value)
 {
@@ -99,25 +63,6 @@ TEST(DemoListedTypes, PassOutUnchanged)
     expect_passes(7);
     expect_passes('q');
     expect_passes(2.5);
-}
-
-// Ends the process in a way of its own, so that a test sees the runtime call
-// it. Only a list in the declaration makes the runtime call it: the handlers
-// form calls std::terminate, which aborts.
-const int unexpected_status = 86;
-
-[[noreturn]] void exit_as_unexpected()
-{
-    std::_Exit(unexpected_status);
-}
-
-void set_unexpected_handler()
-{
-    // Deprecated since C++11 and removed in C++17, as the lists themselves.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    std::set_unexpected(exit_as_unexpected);
-#pragma GCC diagnostic pop
 }
 
 // A type outside the list leaving demo.
@@ -147,14 +92,14 @@ TEST(DemoDeathTest, AnotherTypeLeavingEndsTheProgram)
          }},
     };
     const std::function<bool(int)> ended =
-        declared ? std::function<bool(int)>(testing::ExitedWithCode(unexpected_status))
+        declared ? std::function<bool(int)>(testing::ExitedWithCode(demo_test::unexpected_status))
                  : testing::KilledBySignal(SIGABRT);
     for (const auto& foreign : foreign_values) {
         for (int i : {0, 1, 2}) {
             SCOPED_TRACE(std::string(foreign.what) + " from demo(" + std::to_string(i) + ")");
             EXPECT_EXIT(
                 {
-                    set_unexpected_handler();
+                    demo_test::set_unexpected_handler();
                     foreign.leave_demo(i);
                 },
                 ended, "")

@@ -81,6 +81,9 @@ TEST(WriteFailure, NamesTheOutputsReasonWhenTheInputFailsToo)
 // output would go unnoticed where the failure starts at the first byte.
 TEST(WriteFailure, IsReportedWhereverTheOutputIsCut)
 {
+    // The limit would cut a launcher's own files too.
+    if (demo_test::launched())
+        GTEST_SKIP() << "the programs run through a launcher";
     for (const auto& program : demo_test::program_names()) {
         // trydivide on both of its paths.
         const std::vector<std::string> inputs = program == "trydivide"

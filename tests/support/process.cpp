@@ -104,6 +104,11 @@ const std::vector<std::string>& program_names()
     return names;
 }
 
+bool launched()
+{
+    return !environment("PROGRAM_LAUNCHER").empty();
+}
+
 std::string as_written(const std::string& text)
 {
     if (environment("PROGRAMS_TARGET") != "windows")
@@ -124,7 +129,6 @@ Child::Child(const std::string& program, const Streams& streams)
     if (environment("PROGRAMS_TARGET") == "windows")
         path += ".exe";
     const std::string launcher = environment("PROGRAM_LAUNCHER");
-    const bool launched = !launcher.empty();
 
     // Every descriptor the child is to have is opened here, above the three
     // standard ones, and moved into place after the fork.
@@ -152,7 +156,7 @@ Child::Child(const std::string& program, const Streams& streams)
         fail("standard input");
 
     int output = -1;
-    switch (streams.output == Output::pipe && launched ? Output::file : streams.output) {
+    switch (streams.output == Output::pipe && launched() ? Output::file : streams.output) {
     case Output::pipe:
         if (pipe(out) != 0)
             fail("pipe");
@@ -173,7 +177,7 @@ Child::Child(const std::string& program, const Streams& streams)
     }
 
     int error = -1;
-    if (launched) {
+    if (launched()) {
         error = err_ = unnamed_file();
         err_is_file_ = true;
     }
@@ -213,7 +217,7 @@ Child::Child(const std::string& program, const Streams& streams)
             if (setrlimit(RLIMIT_FSIZE, &size) != 0)
                 _exit(126);
         }
-        if (launched)
+        if (!launcher.empty())
             execlp(launcher.c_str(), launcher.c_str(), path.c_str(), static_cast<char*>(nullptr));
         else
             execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));

@@ -41,6 +41,9 @@ std::string outcome(const Run& run);
 //   PROGRAMS_TARGET    "windows": names end in .exe and lines in CR LF
 const std::vector<std::string>& program_names();
 
+// Whether the programs run through PROGRAM_LAUNCHER.
+bool launched();
+
 // A text as the programs write it on their target: on Windows each line end
 // is CR LF.
 std::string as_written(const std::string& text);

@@ -1,0 +1,68 @@
+// Makes a clause of demo throw a value of the test's choosing out of demo,
+// and tells whether the runtime took it for a broken exception list. Needs
+// C++14 at most, for std::set_unexpected.
+#pragma once
+
+#include <cstdlib>
+#include <exception>
+#include <ios>
+#include <iostream>
+#include <streambuf>
+
+namespace demo_test {
+
+// Every write to it throws a copy of value. With badbit exceptions on, a
+// stream passes that very exception on to its caller, so a clause of demo
+// that writes to std::cout throws value out of demo.
+template <typename T> class ThrowingBuffer : public std::streambuf {
+public:
+    explicit ThrowingBuffer(T value) : value_(value) {}
+
+protected:
+    int_type overflow(int_type) override { throw value_; }
+
+private:
+    T value_;
+};
+
+// Sends std::cout to a throwing buffer for as long as it lives.
+template <typename T> class CoutThrowing {
+public:
+    explicit CoutThrowing(T value) : buffer_(value), old_(std::cout.rdbuf(&buffer_))
+    {
+        std::cout.exceptions(std::ios_base::badbit);
+    }
+    ~CoutThrowing()
+    {
+        std::cout.exceptions(std::ios_base::goodbit);
+        std::cout.rdbuf(old_);
+        std::cout.clear();
+    }
+    CoutThrowing(const CoutThrowing&) = delete;
+    CoutThrowing& operator=(const CoutThrowing&) = delete;
+
+private:
+    ThrowingBuffer<T> buffer_;
+    std::streambuf* old_;
+};
+
+// The status with which the unexpected handler that set_unexpected_handler
+// installs ends the process. Only a list in a declaration makes the runtime
+// call that handler: the handlers form calls std::terminate, which aborts.
+const int unexpected_status = 86;
+
+[[noreturn]] inline void exit_as_unexpected()
+{
+    std::_Exit(unexpected_status);
+}
+
+inline void set_unexpected_handler()
+{
+    // Deprecated since C++11 and removed in C++17, as the lists themselves.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    std::set_unexpected(exit_as_unexpected);
+#pragma GCC diagnostic pop
+}
+
+}  // namespace demo_test

@@ -1,0 +1,56 @@
+// demo's exception list where GoogleTest's death tests are not at hand: each
+// run tries one case, and its exit status tells what happened.
+//   int, char, double   that type leaves demo and is caught as itself, with
+//                       its value: "caught TYPE VALUE", status 0
+//   float               a type outside the list: the program must end, which
+//                       shows as the abort status (3 on Windows)
+//   float-unexpected    the same with an unexpected handler that exits with 86:
+//                       only a list in demo's declaration calls it
+#include <iostream>
+#include <string>
+
+#include "throwing_cout.h"
+
+void demo(int i);
+
+namespace {
+
+template <typename T> int leave_demo(const char* type, T value)
+{
+    try {
+        demo_test::CoutThrowing<T> throwing(value);
+        demo(0);
+    }
+    catch (T a) {
+        std::cout << "caught " << type << " " << a << std::endl;
+        return a == value ? 0 : 1;
+    }
+    catch (...) {
+        std::cout << "caught a value of another type" << std::endl;
+        return 1;
+    }
+    std::cout << "nothing left demo" << std::endl;
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string what = argc == 2 ? argv[1] : "";
+    if (what == "int")
+        return leave_demo("int", 7);
+    if (what == "char")
+        return leave_demo("char", 'q');
+    if (what == "double")
+        return leave_demo("double", 2.5);
+    if (what == "float" || what == "float-unexpected") {
+        if (what == "float-unexpected")
+            demo_test::set_unexpected_handler();
+        leave_demo("float", 1.5F);
+        std::cout << "the program went on" << std::endl;
+        return 1;
+    }
+    std::cerr << "usage: throwspec_probe int|char|double|float|float-unexpected" << std::endl;
+    return 2;
+}

@@ -287,12 +287,14 @@ Run Child::finish(std::chrono::milliseconds timeout)
     // First the pipes, until the child and whatever it started have closed
     // them; a file needs no reading while the child runs.
     auto piped = [](int fd, bool is_file) { return fd >= 0 && !is_file ? fd : -1; };
+    const bool has_pipes = piped(out_, out_is_file_) >= 0 || piped(err_, err_is_file_) >= 0;
     while (piped(out_, out_is_file_) >= 0 || piped(err_, err_is_file_) >= 0) {
         pollfd ready[2] = {{piped(out_, out_is_file_), POLLIN, 0},
                            {piped(err_, err_is_file_), POLLIN, 0}};
         int n = poll(ready, 2, remaining_ms(deadline));
         if (n == 0) {
             run_.timed_out = true;
+            kill(pid_, SIGKILL);
             break;
         }
         if (n < 0)
@@ -302,20 +304,24 @@ Run Child::finish(std::chrono::milliseconds timeout)
         if (ready[1].revents != 0 && !drain(err_, run_.err))
             close_fd(err_);
     }
+    // A child whose pipes have closed has ended or is ending. One with no
+    // pipes is watched until the deadline.
     int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid_, &status, run_.timed_out ? 0 : WNOHANG);
-        if (done == pid_)
-            break;
+    bool reaped = false;
+    while (!has_pipes && !reaped && !run_.timed_out) {
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done < 0 && errno != EINTR)
             fail("waitpid");
+        reaped = done == pid_;
         if (done == 0 && remaining_ms(deadline) == 0) {
             run_.timed_out = true;
             kill(pid_, SIGKILL);
         }
         else if (done == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    while (!reaped && waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
     if (out_is_file_)

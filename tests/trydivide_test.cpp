@@ -24,8 +24,10 @@ TEST(TrydivideAtATerminal, ShowsThePromptThenEchoesOnlyAfterBothNumbers)
 {
     Child child("trydivide");
 
-    // Ask for one byte more than there should be: each wait then runs its
-    // full time, and anything written too early shows up.
+    // The prompt comes, however slow the machine. Then ask for one byte more
+    // than there should be: each wait runs its full time, and anything
+    // written too early shows up.
+    EXPECT_EQ(child.read_output(prompt.size(), 20s), prompt);
     EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
     child.write_input("12\n");
     EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);

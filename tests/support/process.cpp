@@ -53,6 +53,12 @@ std::string environment(const char* name)
     return value != nullptr ? value : "";
 }
 
+// Whether the programs are built for Windows.
+bool windows_target()
+{
+    return environment("PROGRAMS_TARGET") == "windows";
+}
+
 // A file with no name, open for reading and writing; it goes when it closes.
 int unnamed_file()
 {
@@ -111,7 +117,7 @@ bool launched()
 
 std::string as_written(const std::string& text)
 {
-    if (environment("PROGRAMS_TARGET") != "windows")
+    if (!windows_target())
         return text;
     std::string written;
     for (char ch : text) {
@@ -126,7 +132,7 @@ Child::Child(const std::string& program, const Streams& streams)
 {
     const std::string dir = environment("PROGRAMS_DIR");
     std::string path = (dir.empty() ? std::string(PROGRAMS_DIR) : dir) + "/" + program;
-    if (environment("PROGRAMS_TARGET") == "windows")
+    if (windows_target())
         path += ".exe";
     const std::string launcher = environment("PROGRAM_LAUNCHER");
 

@@ -1,6 +1,5 @@
-#include <cerrno>
+#include <cstdio>
 #include <iostream>
-#include <system_error>
 
 void handler(int i)
 {
@@ -14,7 +13,8 @@ void handler(int i)
         else
             throw i;
     }
-    // Takes a value of any type, and so cannot name or look at it.
+    // A catch-all handler takes an exception of any type, here a const char*,
+    // a char, a double and an int, but gives it no name to read it by.
     catch (...) {
         std::cout << "Caught an exception" << std::endl;
     }
@@ -28,14 +28,10 @@ int main()
     handler(2);
     handler(5);
 
-    // Every line was flushed as it was written, so a line that never reached
-    // its reader has left std::cout failed by now, and errno tells why.
+    // Each line was flushed as it was written, so a line that could not be
+    // written has left std::cout failed, and errno says why.
     if (!std::cout) {
-        const int reason = errno;
-        std::cerr << "anycatch: standard output could not be written";
-        if (reason != 0)
-            std::cerr << ": " << std::generic_category().message(reason);
-        std::cerr << std::endl;
+        std::perror("anycatch: standard output could not be written");
         return 1;
     }
     return 0;

@@ -1,6 +1,5 @@
-#include <cerrno>
+#include <cstdio>
 #include <iostream>
-#include <system_error>
 
 // No try block here: the exception leaves division and is caught by its caller.
 void division(int i, int j)
@@ -10,7 +9,7 @@ void division(int i, int j)
         throw j;
     }
     // Wider than the operands: -2147483648 / -1 is 2147483648, which fits in
-    // no 32-bit integer.
+    // no 32-bit signed integer.
     long long result = static_cast<long long>(i) / j;
     std::cout << "After division, the resultant value is: " << result << std::endl;
 }
@@ -26,14 +25,10 @@ int main()
 
     std::cout << "End of the program" << std::endl;
 
-    // Every line was flushed as it was written, so a line that never reached
-    // its reader has left std::cout failed by now, and errno tells why.
+    // Each line was flushed as it was written, so a line that could not be
+    // written has left std::cout failed, and errno says why.
     if (!std::cout) {
-        const int reason = errno;
-        std::cerr << "calldivide: standard output could not be written";
-        if (reason != 0)
-            std::cerr << ": " << std::generic_category().message(reason);
-        std::cerr << std::endl;
+        std::perror("calldivide: standard output could not be written");
         return 1;
     }
     return 0;

@@ -1,6 +1,5 @@
-#include <cerrno>
+#include <cstdio>
 #include <iostream>
-#include <system_error>
 
 void handler(int i)
 {
@@ -12,8 +11,9 @@ void handler(int i)
     }
     catch (char a) {
         std::cout << "Character " << a << " caught inside handler" << std::endl;
-        // Passes on the exception being handled, not a copy of a: it leaves the
-        // whole try statement, so the clause below never sees it.
+        // Rethrows the exception being handled, the very object, not a copy of
+        // a. It leaves the whole try statement, so the handler below never
+        // sees it.
         throw;
     }
     catch (int j) {
@@ -35,14 +35,10 @@ int main()
 
     std::cout << "End" << std::endl;
 
-    // Every line was flushed as it was written, so a line that never reached
-    // its reader has left std::cout failed by now, and errno tells why.
+    // Each line was flushed as it was written, so a line that could not be
+    // written has left std::cout failed, and errno says why.
     if (!std::cout) {
-        const int reason = errno;
-        std::cerr << "catchtwice: standard output could not be written";
-        if (reason != 0)
-            std::cerr << ": " << std::generic_category().message(reason);
-        std::cerr << std::endl;
+        std::perror("catchtwice: standard output could not be written");
         return 1;
     }
     return 0;

@@ -1,6 +1,5 @@
-#include <cerrno>
+#include <cstdio>
 #include <iostream>
-#include <system_error>
 
 void handler(int i)
 {
@@ -14,8 +13,9 @@ void handler(int i)
         else
             throw 10;
     }
-    // A clause is chosen by the exact type thrown: 'A' comes here and is
-    // printed as a letter, never converted to the int it could be.
+    // The handlers are tried in order, and the first whose type matches the
+    // exception takes it. A char matches no int handler, since no arithmetic
+    // conversion is made: 'A' comes here and is printed as a letter.
     catch (char var) {
         std::cout << "Caught: " << var << std::endl;
     }
@@ -32,14 +32,10 @@ int main()
     handler(2);
     handler(5);
 
-    // Every line was flushed as it was written, so a line that never reached
-    // its reader has left std::cout failed by now, and errno tells why.
+    // Each line was flushed as it was written, so a line that could not be
+    // written has left std::cout failed, and errno says why.
     if (!std::cout) {
-        const int reason = errno;
-        std::cerr << "multicatch: standard output could not be written";
-        if (reason != 0)
-            std::cerr << ": " << std::generic_category().message(reason);
-        std::cerr << std::endl;
+        std::perror("multicatch: standard output could not be written");
         return 1;
     }
     return 0;

@@ -1,14 +1,13 @@
-#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <iostream>
-#include <system_error>
 
 // demo may let out an int, a char or a double, and nothing else. Up to C++14
-// the declaration can say so and the language enforces it, except with
-// Microsoft's compilers (MSVC and clang-cl, which both define _MSC_VER): they
-// accept the list and ignore it. Everywhere else, C++17 on included, the
-// handlers after the body enforce the same rule: the three types pass on,
-// anything else ends the program as a broken list would.
+// a dynamic exception specification in the declaration says so, and the
+// language enforces it. C++17 removed it, and the compilers that define
+// _MSC_VER (MSVC, clang-cl) never enforce it. There the handlers of a
+// function-try-block enforce the same rule: the three types are rethrown,
+// anything else ends the program through std::terminate.
 #if __cplusplus < 201703L && !defined(_MSC_VER)
 #define LIST_IN_DECLARATION
 #endif
@@ -63,14 +62,10 @@ int main()
     demo(1);
     demo(2);
 
-    // Every line was flushed as it was written, so a line that never reached
-    // its reader has left std::cout failed by now, and errno tells why.
+    // Each line was flushed as it was written, so a line that could not be
+    // written has left std::cout failed, and errno says why.
     if (!std::cout) {
-        const int reason = errno;
-        std::cerr << "throwspec: standard output could not be written";
-        if (reason != 0)
-            std::cerr << ": " << std::generic_category().message(reason);
-        std::cerr << std::endl;
+        std::perror("throwspec: standard output could not be written");
         return 1;
     }
     return 0;

@@ -1,20 +1,22 @@
-#include <cerrno>
+#include <cstdio>
 #include <iostream>
-#include <system_error>
 
 int main()
 {
-    // Zero, not left unset: input that ends or fails before a number is
-    // stored leaves the value as it was, and this way such a run takes the
-    // zero path like every other unreadable divisor.
+    // Zero, not left unset. A read that finds no number stores 0, and one out
+    // of range stores the nearest limit, but a read that never happens stores
+    // nothing: input that ends first, or the second read after the first
+    // failed. Such a run then takes the zero path too.
     int var1 = 0;
     int var2 = 0;
 
-    // No line end. The read would flush the prompt itself, std::cin being tied
-    // to std::cout, but a failed read sets errno too: flushed here, a failed
-    // prompt keeps its own reason.
+    // No line end, so the numbers are typed after the colon. If even the
+    // prompt cannot be written, there is no one to ask.
     std::cout << "Enter two numbers:" << std::flush;
-    const int prompt_error = std::cout ? 0 : errno;
+    if (!std::cout) {
+        std::perror("trydivide: standard output could not be written");
+        return 1;
+    }
     std::cin >> var1 >> var2;
     std::cout << "Value of var1 is: " << var1 << std::endl;
     std::cout << "Value of var2 is: " << var2 << std::endl;
@@ -26,7 +28,7 @@ int main()
             throw var2;
         }
         // Wider than the numbers: -2147483648 / -1 is 2147483648, which fits
-        // in no 32-bit integer.
+        // in no 32-bit signed integer.
         long long result = static_cast<long long>(var1) / var2;
         std::cout << "After division, the resultant value is: " << result << std::endl;
     }
@@ -36,14 +38,10 @@ int main()
 
     std::cout << "End of program" << std::endl;
 
-    // Every line was flushed as it was written, so a line that never reached
-    // its reader has left std::cout failed by now, and errno tells why.
+    // Each line was flushed as it was written, so a line that could not be
+    // written has left std::cout failed, and errno says why.
     if (!std::cout) {
-        const int reason = prompt_error != 0 ? prompt_error : errno;
-        std::cerr << "trydivide: standard output could not be written";
-        if (reason != 0)
-            std::cerr << ": " << std::generic_category().message(reason);
-        std::cerr << std::endl;
+        std::perror("trydivide: standard output could not be written");
         return 1;
     }
     return 0;

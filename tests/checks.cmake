@@ -4,6 +4,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/lesson-page.cmake)
 
 set(check_script ${CMAKE_CURRENT_LIST_DIR}/check.cmake)
+# No test may hang: one that runs this long fails, by its name.
+set(test_timeout 100)
 set(check_common -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR})
 if(WIN32)
   list(APPEND check_common -DWINDOWS=ON)
@@ -21,7 +23,7 @@ else()
   set(lesson_build default)
 endif()
 
-# add_case_checks(PREFIX DIR [PROPERTIES...]): every case, run on the
+# add_case_checks(PREFIX DIR [PROPERTY VALUE...]): every case, run on the
 # programs in DIR, as the test PREFIX<program>.case.<name>, with those test
 # properties.
 function(add_case_checks prefix dir)
@@ -35,9 +37,7 @@ function(add_case_checks prefix dir)
         -DCASE=${PROJECT_SOURCE_DIR}/tests/cases/${program}/${name}
         -DWORK=${CMAKE_CURRENT_BINARY_DIR}/checks/${test}
         -P ${check_script})
-      if(ARGN)
-        set_tests_properties(${test} ${ARGN})
-      endif()
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout} ${ARGN})
     endforeach()
   endforeach()
 endfunction()
@@ -79,6 +79,7 @@ function(add_lesson_checks)
         -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
         -DWORK=${CMAKE_CURRENT_BINARY_DIR}/checks/${test}
         -P ${check_script})
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout})
     endforeach()
   endforeach()
 endfunction()

@@ -10,7 +10,6 @@
 
 namespace {
 
-using demo_test::as_written;
 using demo_test::Input;
 using demo_test::outcome;
 using demo_test::Output;
@@ -23,7 +22,7 @@ const char* const input = "10 0\n";
 
 std::string message(const std::string& program, const std::string& reason)
 {
-    return as_written(program + ": standard output could not be written: " + reason + "\n");
+    return program + ": standard output could not be written: " + reason + "\n";
 }
 
 bool have_full_device()
@@ -81,9 +80,6 @@ TEST(WriteFailure, NamesTheOutputsReasonWhenTheInputFailsToo)
 // output would go unnoticed where the failure starts at the first byte.
 TEST(WriteFailure, IsReportedWhereverTheOutputIsCut)
 {
-    // The limit would cut a launcher's own files too.
-    if (demo_test::launched())
-        GTEST_SKIP() << "the programs run through a launcher";
     for (const auto& program : demo_test::program_names()) {
         // trydivide on both of its paths.
         const std::vector<std::string> inputs = program == "trydivide"

@@ -1,5 +1,6 @@
 #include "process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -45,18 +46,6 @@ void close_fd(int& fd)
     if (fd >= 0)
         close(fd);
     fd = -1;
-}
-
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// Whether the programs are built for Windows.
-bool windows_target()
-{
-    return environment("PROGRAMS_TARGET") == "windows";
 }
 
 // A file with no name, open for reading and writing; it goes when it closes.
@@ -110,31 +99,9 @@ const std::vector<std::string>& program_names()
     return names;
 }
 
-bool launched()
-{
-    return !environment("PROGRAM_LAUNCHER").empty();
-}
-
-std::string as_written(const std::string& text)
-{
-    if (!windows_target())
-        return text;
-    std::string written;
-    for (char ch : text) {
-        if (ch == '\n')
-            written += '\r';
-        written += ch;
-    }
-    return written;
-}
-
 Child::Child(const std::string& program, const Streams& streams)
 {
-    const std::string dir = environment("PROGRAMS_DIR");
-    std::string path = (dir.empty() ? std::string(PROGRAMS_DIR) : dir) + "/" + program;
-    if (windows_target())
-        path += ".exe";
-    const std::string launcher = environment("PROGRAM_LAUNCHER");
+    const std::string path = std::string(PROGRAMS_DIR) + "/" + program;
 
     // Every descriptor the child is to have is opened here, above the three
     // standard ones, and moved into place after the fork.
@@ -162,7 +129,7 @@ Child::Child(const std::string& program, const Streams& streams)
         fail("standard input");
 
     int output = -1;
-    switch (streams.output == Output::pipe && launched() ? Output::file : streams.output) {
+    switch (streams.output) {
     case Output::pipe:
         if (pipe(out) != 0)
             fail("pipe");
@@ -182,17 +149,10 @@ Child::Child(const std::string& program, const Streams& streams)
         break;
     }
 
-    int error = -1;
-    if (launched()) {
-        error = err_ = unnamed_file();
-        err_is_file_ = true;
-    }
-    else {
-        if (pipe(err) != 0)
-            fail("pipe");
-        error = err[1];
-        err_ = err[0];
-    }
+    if (pipe(err) != 0)
+        fail("pipe");
+    const int error = err[1];
+    err_ = err[0];
 
     // A child that stops reading must not kill the test with SIGPIPE.
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
@@ -223,10 +183,7 @@ Child::Child(const std::string& program, const Streams& streams)
             if (setrlimit(RLIMIT_FSIZE, &size) != 0)
                 _exit(126);
         }
-        if (!launcher.empty())
-            execlp(launcher.c_str(), launcher.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        else
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     // The parent keeps its ends of the pipes and the files it reads back.
@@ -234,8 +191,7 @@ Child::Child(const std::string& program, const Streams& streams)
         close(input);
     if (output >= 0 && output != out_)
         close(output);
-    if (error != err_)
-        close(error);
+    close(error);
 }
 
 Child::~Child()
@@ -292,17 +248,11 @@ Run Child::finish(std::chrono::milliseconds timeout)
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     // First the pipes, until the child and whatever it started have closed
     // them; a file needs no reading while the child runs.
-    auto piped = [](int fd, bool is_file) { return fd >= 0 && !is_file ? fd : -1; };
-    const bool has_pipes = piped(out_, out_is_file_) >= 0 || piped(err_, err_is_file_) >= 0;
-    while (piped(out_, out_is_file_) >= 0 || piped(err_, err_is_file_) >= 0) {
-        pollfd ready[2] = {{piped(out_, out_is_file_), POLLIN, 0},
-                           {piped(err_, err_is_file_), POLLIN, 0}};
+    while ((!out_is_file_ && out_ >= 0) || err_ >= 0) {
+        pollfd ready[2] = {{out_is_file_ ? -1 : out_, POLLIN, 0}, {err_, POLLIN, 0}};
         int n = poll(ready, 2, remaining_ms(deadline));
-        if (n == 0) {
-            run_.timed_out = true;
-            kill(pid_, SIGKILL);
+        if (n == 0)
             break;
-        }
         if (n < 0)
             continue;
         if (ready[0].revents != 0 && !drain(out_, run_.out))
@@ -310,31 +260,31 @@ Run Child::finish(std::chrono::milliseconds timeout)
         if (ready[1].revents != 0 && !drain(err_, run_.err))
             close_fd(err_);
     }
-    // A child whose pipes have closed has ended or is ending. One with no
-    // pipes is watched until the deadline.
+    // Then the child's end, which comes soon after its pipes close, or not at
+    // all from one that closed them and went on: it is waited for until the
+    // deadline, at shorter intervals first.
     int status = 0;
-    bool reaped = false;
-    while (!has_pipes && !reaped && !run_.timed_out) {
+    auto pause = std::chrono::microseconds(50);
+    for (;;) {
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done < 0 && errno != EINTR)
             fail("waitpid");
-        reaped = done == pid_;
-        if (done == 0 && remaining_ms(deadline) == 0) {
+        if (done == pid_)
+            break;
+        if (remaining_ms(deadline) == 0) {
             run_.timed_out = true;
             kill(pid_, SIGKILL);
+            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
         }
-        else if (done == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    while (!reaped && waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(10000));
     }
     pid_ = -1;
     if (out_is_file_)
         run_.out = contents(out_);
-    if (err_is_file_)
-        run_.err = contents(err_);
-    if (WIFEXITED(status))
+    if (WIFEXITED(status) && !run_.timed_out)
         run_.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status) && !run_.timed_out)
         run_.signal = WTERMSIG(status);

@@ -34,24 +34,10 @@ struct Run {
 // shows how the child ended.
 std::string outcome(const Run& run);
 
-// The programs in their order. By default the tests run the ones beside them;
-// the environment points them at another set of the same programs:
-//   PROGRAMS_DIR       the folder that holds them
-//   PROGRAM_LAUNCHER   a command that runs each of them, such as an emulator
-//   PROGRAMS_TARGET    "windows": names end in .exe and lines in CR LF
+// The programs in their order.
 const std::vector<std::string>& program_names();
 
-// Whether the programs run through PROGRAM_LAUNCHER.
-bool launched();
-
-// A text as the programs write it on their target: on Windows each line end
-// is CR LF.
-std::string as_written(const std::string& text);
-
-// A program started with its standard error on a pipe, or on a file where it
-// runs through a launcher: a launcher's helper processes can hold a pipe open
-// long after the program itself has ended. Standard output goes to a file then
-// too.
+// A built program, started with its standard error on a pipe.
 class Child {
 public:
     explicit Child(const std::string& program, const Streams& streams = {});
@@ -68,14 +54,11 @@ public:
     Run finish(std::chrono::milliseconds timeout);
 
 private:
-    void collect_files();
-
     int pid_ = -1;
     int in_ = -1;
     int out_ = -1;  // a pipe, or a file when out_is_file_
-    int err_ = -1;  // likewise
+    int err_ = -1;
     bool out_is_file_ = false;
-    bool err_is_file_ = false;
     Run run_;
 };
 

@@ -46,14 +46,21 @@ private:
     std::streambuf* old_;
 };
 
-// The status with which the unexpected handler that set_unexpected_handler
-// installs ends the process. Only a list in a declaration makes the runtime
-// call that handler: the handlers form calls std::terminate, which aborts.
+// The statuses with which the handlers that set_unexpected_handler and
+// set_terminate_handler install end the process. Only a list in a declaration
+// makes the runtime call std::unexpected; by default that calls
+// std::terminate, which the handlers form calls itself.
 const int unexpected_status = 86;
+const int terminate_status = 87;
 
 [[noreturn]] inline void exit_as_unexpected()
 {
     std::_Exit(unexpected_status);
+}
+
+[[noreturn]] inline void exit_as_terminate()
+{
+    std::_Exit(terminate_status);
 }
 
 inline void set_unexpected_handler()
@@ -63,6 +70,11 @@ inline void set_unexpected_handler()
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     std::set_unexpected(exit_as_unexpected);
 #pragma GCC diagnostic pop
+}
+
+inline void set_terminate_handler()
+{
+    std::set_terminate(exit_as_terminate);
 }
 
 }  // namespace demo_test

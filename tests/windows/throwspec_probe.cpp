@@ -4,8 +4,11 @@
 //                       its value: "caught TYPE VALUE", status 0
 //   float               a type outside the list: the program must end, which
 //                       shows as the abort status (3 on Windows)
-//   float-unexpected    the same with an unexpected handler that exits with 86:
-//                       only a list in demo's declaration calls it
+//   float-handlers      the same with an unexpected handler that exits with 86
+//                       and a terminate handler that exits with 87: only a
+//                       list in demo's declaration calls the first
+//   float-terminate     the same with the terminate handler alone: both forms
+//                       end through std::terminate
 #include <iostream>
 #include <string>
 
@@ -44,13 +47,15 @@ int main(int argc, char** argv)
         return leave_demo("char", 'q');
     if (what == "double")
         return leave_demo("double", 2.5);
-    if (what == "float" || what == "float-unexpected") {
-        if (what == "float-unexpected")
+    if (what == "float" || what == "float-handlers" || what == "float-terminate") {
+        if (what == "float-handlers")
             demo_test::set_unexpected_handler();
+        if (what != "float")
+            demo_test::set_terminate_handler();
         leave_demo("float", 1.5F);
         std::cout << "the program went on" << std::endl;
         return 1;
     }
-    std::cerr << "usage: throwspec_probe int|char|double|float|float-unexpected" << std::endl;
+    std::cerr << "usage: throwspec_probe int|char|double|float|float-handlers|float-terminate" << std::endl;
     return 2;
 }

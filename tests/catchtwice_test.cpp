@@ -1,11 +1,16 @@
 #include <climits>
+#include <exception>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "capture.h"
 
 void handler(int i);
+int catchtwice_main();
 
 namespace {
 
@@ -31,6 +36,41 @@ TEST(Handler, ReportsTheCharacterAndLetsItOut)
         ADD_FAILURE() << "something other than a char left handler";
     }
     EXPECT_EQ(capture.text(), "Character x caught inside handler\n");
+}
+
+// Keeps, for each line flushed to it, the exception being handled while the
+// line was written.
+class HandledWhileWriting : public std::stringbuf {
+public:
+    std::vector<std::exception_ptr> handled;
+
+protected:
+    int sync() override
+    {
+        handled.push_back(std::current_exception());
+        return 0;
+    }
+};
+
+// The bare throw; passes on the very exception handler caught: a throw of a
+// copy, or of another char, would make main handle a new exception object.
+TEST(Main, HandlesTheVeryExceptionThatHandlerRethrows)
+{
+    HandledWhileWriting lines;
+    std::streambuf* const old = std::cout.rdbuf(&lines);
+    const int status = catchtwice_main();
+    std::cout.rdbuf(old);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lines.str(), "Inside main\n"
+                           "Character x caught inside handler\n"
+                           "Character x caught inside main\n"
+                           "End\n");
+    ASSERT_EQ(lines.handled.size(), 4U);
+    EXPECT_EQ(lines.handled[0], nullptr);
+    EXPECT_NE(lines.handled[1], nullptr);
+    EXPECT_TRUE(lines.handled[2] == lines.handled[1])
+        << "main handles another exception object than the one handler caught";
+    EXPECT_EQ(lines.handled[3], nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // handlers after its body.
 #include <csignal>
 #include <cstring>
-#include <functional>
 #include <ios>
 #include <string>
 
@@ -72,7 +71,9 @@ struct ForeignValue {
 };
 
 // If nothing stopped the value at demo's boundary, it would reach the test
-// framework and the child would exit with another status.
+// framework and the child would exit with another status. The handlers set
+// show the road: only a list in the declaration calls std::unexpected, whose
+// default calls std::terminate, as the handlers form does itself.
 TEST(DemoDeathTest, AnotherTypeLeavingEndsTheProgram)
 {
     const bool declared = std::strcmp(THROW_LIST_FORM, "declaration") == 0;
@@ -91,22 +92,36 @@ TEST(DemoDeathTest, AnotherTypeLeavingEndsTheProgram)
              demo(i);
          }},
     };
-    const std::function<bool(int)> ended =
-        declared ? std::function<bool(int)>(testing::ExitedWithCode(demo_test::unexpected_status))
-                 : testing::KilledBySignal(SIGABRT);
-    for (const auto& foreign : foreign_values) {
-        for (int i : {0, 1, 2}) {
-            SCOPED_TRACE(std::string(foreign.what) + " from demo(" + std::to_string(i) + ")");
-            EXPECT_EXIT(
-                {
-                    demo_test::set_unexpected_handler();
-                    foreign.leave_demo(i);
-                },
-                ended, "")
-                << (declared ? "expected the unexpected handler to end it"
-                             : "expected std::terminate to end it, without the unexpected handler");
+    const struct {
+        const char* handlers;
+        bool unexpected_handler;
+        int status;
+    } roads[] = {
+        {"both handlers", true,
+         declared ? demo_test::unexpected_status : demo_test::terminate_status},
+        {"a terminate handler alone", false, demo_test::terminate_status},
+    };
+    for (const auto& road : roads) {
+        for (const auto& foreign : foreign_values) {
+            for (int i : {0, 1, 2}) {
+                SCOPED_TRACE(std::string(foreign.what) + " from demo(" + std::to_string(i) +
+                             "), with " + road.handlers);
+                EXPECT_EXIT(
+                    {
+                        if (road.unexpected_handler)
+                            demo_test::set_unexpected_handler();
+                        demo_test::set_terminate_handler();
+                        foreign.leave_demo(i);
+                    },
+                    testing::ExitedWithCode(road.status), "")
+                    << (road.status == demo_test::unexpected_status
+                            ? "expected the unexpected handler to end it"
+                            : "expected std::terminate to end it");
+            }
         }
     }
+    // With the runtime's own handlers, std::terminate aborts.
+    EXPECT_EXIT(foreign_values[0].leave_demo(2), testing::KilledBySignal(SIGABRT), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # cmake -D... -P check.cmake: runs one program once and compares what it did
-# with what it should, byte for byte. One of three kinds, by what is given:
+# with what it should, byte for byte. One of three kinds, by what is given
+# (or, given CASES_DIR, checks that every file there belongs to a case):
 #
 #   CASE=<tests/cases/PROGRAM/NAME>   an output case: NAME.stdout is the exact
 #       standard output, NAME.stdin the input (none where there is no such
@@ -109,7 +110,22 @@ endfunction()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-if(DEFINED CASE)
+if(DEFINED CASES_DIR)
+  # Every file under it is a case's input or output, and every case has
+  # its output: a misspelt ending would leave a case silently untested.
+  file(GLOB_RECURSE files RELATIVE "${CASES_DIR}" "${CASES_DIR}/*")
+  foreach(file IN LISTS files)
+    if(NOT file MATCHES "^[a-z]+/[a-z0-9_]+\\.(stdin|stdout)$")
+      string(APPEND failures "tests/cases/${file}: not NAME.stdout or NAME.stdin in a program's folder\n")
+    else()
+      string(REGEX REPLACE "\\.stdin$" ".stdout" output "${file}")
+      if(NOT EXISTS "${CASES_DIR}/${output}")
+        string(APPEND failures "tests/cases/${file}: a case's input without its NAME.stdout\n")
+      endif()
+    endif()
+  endforeach()
+
+elseif(DEFINED CASE)
   get_filename_component(case_name "${CASE}" NAME)
   get_filename_component(program_dir "${CASE}" DIRECTORY)
   get_filename_component(program_name "${program_dir}" NAME)

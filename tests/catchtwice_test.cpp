@@ -42,14 +42,17 @@ TEST(Handler, ReportsTheCharacterAndLetsItOut)
 // line was written.
 class HandledWhileWriting : public std::stringbuf {
 public:
-    std::vector<std::exception_ptr> handled;
+    const std::vector<std::exception_ptr>& handled() const { return handled_; }
 
 protected:
     int sync() override
     {
-        handled.push_back(std::current_exception());
+        handled_.push_back(std::current_exception());
         return 0;
     }
+
+private:
+    std::vector<std::exception_ptr> handled_;
 };
 
 // The bare throw; passes on the very exception handler caught: a throw of a
@@ -65,12 +68,12 @@ TEST(Main, HandlesTheVeryExceptionThatHandlerRethrows)
                            "Character x caught inside handler\n"
                            "Character x caught inside main\n"
                            "End\n");
-    ASSERT_EQ(lines.handled.size(), 4U);
-    EXPECT_EQ(lines.handled[0], nullptr);
-    EXPECT_NE(lines.handled[1], nullptr);
-    EXPECT_TRUE(lines.handled[2] == lines.handled[1])
+    ASSERT_EQ(lines.handled().size(), 4U);
+    EXPECT_EQ(lines.handled()[0], nullptr);
+    EXPECT_NE(lines.handled()[1], nullptr);
+    EXPECT_TRUE(lines.handled()[2] == lines.handled()[1])
         << "main handles another exception object than the one handler caught";
-    EXPECT_EQ(lines.handled[3], nullptr);
+    EXPECT_EQ(lines.handled()[3], nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ int main(int argc, char** argv)
         std::cout << "the program went on" << std::endl;
         return 1;
     }
-    std::cerr << "usage: throwspec_probe int|char|double|float|float-handlers|float-terminate" << std::endl;
+    std::cerr << "usage: throwspec_probe int|char|double|float|float-handlers|float-terminate"
+              << std::endl;
     return 2;
 }

@@ -1,7 +1,7 @@
 #include <climits>
 #include <cstdint>
 #include <random>
-#include <regex>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -102,14 +102,78 @@ std::string generated_input(std::mt19937& random)
     return input;
 }
 
-TEST(TrydivideGenerated, EveryRunAgreesWithItself)
+// What `std::cin >> var1 >> var2` stores since C++11, in the classic locale,
+// read from the input as the standard's rules say, not as a library does.
+class Extraction {
+public:
+    explicit Extraction(const std::string& text) : text_(text) {}
+
+    // White space is skipped; an optional sign and decimal digits are the
+    // number. No digits: 0 is stored and the stream fails. Beyond int's range:
+    // the nearest limit, and the stream fails. The end of input first, or any
+    // read after a failure: nothing is stored.
+    void read(int& n)
+    {
+        if (failed_)
+            return;
+        while (pos_ < text_.size() && std::strchr(" \t\n\v\f\r", text_[pos_]) != nullptr &&
+               text_[pos_] != '\0')
+            ++pos_;
+        if (pos_ == text_.size()) {
+            failed_ = true;
+            return;
+        }
+        const bool negative = text_[pos_] == '-';
+        if (text_[pos_] == '-' || text_[pos_] == '+')
+            ++pos_;
+        long long value = 0;
+        bool digits = false;
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+            digits = true;
+            // Past 2^32 the value only needs to be known as out of range.
+            if (value <= (1LL << 32))
+                value = value * 10 + (text_[pos_] - '0');
+            ++pos_;
+        }
+        if (negative)
+            value = -value;
+        if (!digits)
+            n = 0;
+        else if (value > INT_MAX)
+            n = INT_MAX;
+        else if (value < INT_MIN)
+            n = INT_MIN;
+        else
+            n = static_cast<int>(value);
+        failed_ = !digits || value != n;
+    }
+
+private:
+    const std::string& text_;
+    std::size_t pos_ = 0;
+    bool failed_ = false;
+};
+
+// The whole output of a run on this input, by the program's own steps.
+std::string expected_run(const std::string& input)
 {
-    const std::regex shape(std::string(prompt) +
-                           "Value of var1 is: (-?[0-9]+)\n"
-                           "Value of var2 is: (-?[0-9]+)\n"
-                           "(Attempted to divide by zero\nException caught\n|"
-                           "After division, the resultant value is: (-?[0-9]+)\n)"
-                           "End of program\n");
+    int var1 = 0;
+    int var2 = 0;
+    Extraction cin(input);
+    cin.read(var1);
+    cin.read(var2);
+    std::string out = std::string(prompt) + "Value of var1 is: " + std::to_string(var1) +
+                      "\nValue of var2 is: " + std::to_string(var2) + "\n";
+    if (var2 == 0)
+        out += "Attempted to divide by zero\nException caught\n";
+    else
+        out += "After division, the resultant value is: " +
+               std::to_string(static_cast<long long>(var1) / var2) + "\n";
+    return out + "End of program\n";
+}
+
+TEST(TrydivideGenerated, StoresWhatTheStandardSays)
+{
     // A fixed seed, so that a failure comes back on every run.
     std::mt19937 random(20261220);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
     int zero_paths = 0;
@@ -120,23 +184,10 @@ TEST(TrydivideGenerated, EveryRunAgreesWithItself)
         const auto run = demo_test::run_program("trydivide", input);
         ASSERT_EQ(outcome(run), "exit 0");
         ASSERT_EQ(run.err, "");
-        std::smatch lines;
-        ASSERT_TRUE(std::regex_match(run.out, lines, shape)) << run.out;
-
-        const long long var1 = std::stoll(lines[1]);
-        const long long var2 = std::stoll(lines[2]);
-        ASSERT_GE(var1, INT_MIN);
-        ASSERT_LE(var1, INT_MAX);
-        ASSERT_GE(var2, INT_MIN);
-        ASSERT_LE(var2, INT_MAX);
-        if (var2 == 0) {
-            ASSERT_FALSE(lines[4].matched) << run.out;
+        const std::string expected = expected_run(input);
+        ASSERT_EQ(run.out, expected) << "expected (by the model) and got (from trydivide) differ";
+        if (expected.find("Exception caught") != std::string::npos)
             ++zero_paths;
-        }
-        else {
-            ASSERT_TRUE(lines[4].matched) << run.out;
-            ASSERT_EQ(std::stoll(lines[4]), var1 / var2);
-        }
     }
     // Both paths must have been taken often, or the inputs prove little.
     EXPECT_GT(zero_paths, runs / 10);

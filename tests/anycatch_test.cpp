@@ -1,5 +1,7 @@
 #include <climits>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "capture.h"
@@ -13,7 +15,8 @@ TEST(Handler, TakesEveryTypeWithOneLine)
 {
     for (int i : {0, 1, 2, 5, 3, -1, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(demo_test::output_of([&] { handler(i); }), "Caught an exception\n");
+        EXPECT_EQ(demo_test::output_of("handler(" + std::to_string(i) + ")", [&] { handler(i); }),
+                  "Caught an exception\n");
     }
 }
 

@@ -20,7 +20,10 @@ class Division : public testing::TestWithParam<Call> {};
 TEST_P(Division, WritesTheQuotientAndThrowsNothing)
 {
     const Call& call = GetParam();
-    EXPECT_EQ(demo_test::output_of([&] { division(call.i, call.j); }), call.output);
+    EXPECT_EQ(demo_test::output_of("division(" + std::to_string(call.i) + ", " +
+                                       std::to_string(call.j) + ")",
+                                   [&] { division(call.i, call.j); }),
+              call.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,7 +18,8 @@ TEST(Handler, CatchesAnIntegerItselfAndReturns)
 {
     for (int i : {1, 5, -1, INT_MAX}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(demo_test::output_of([&] { handler(i); }), "Caught: " + std::to_string(i) + "\n");
+        EXPECT_EQ(demo_test::output_of("handler(" + std::to_string(i) + ")", [&] { handler(i); }),
+                  "Caught: " + std::to_string(i) + "\n");
     }
 }
 

@@ -20,7 +20,9 @@ class Handler : public testing::TestWithParam<Call> {};
 TEST_P(Handler, CatchesWhatItThrowsAndWritesOneLine)
 {
     const Call& call = GetParam();
-    EXPECT_EQ(demo_test::output_of([&] { handler(call.i); }), call.output);
+    EXPECT_EQ(
+        demo_test::output_of("handler(" + std::to_string(call.i) + ")", [&] { handler(call.i); }),
+        call.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPath, Handler,

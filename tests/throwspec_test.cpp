@@ -28,7 +28,8 @@ class Demo : public testing::TestWithParam<Call> {};
 TEST_P(Demo, CatchesWhatItThrowsAndReturns)
 {
     const Call& call = GetParam();
-    EXPECT_EQ(demo_test::output_of([&] { demo(call.i); }), call.output);
+    EXPECT_EQ(demo_test::output_of("demo(" + std::to_string(call.i) + ")", [&] { demo(call.i); }),
+              call.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPath, Demo,
@@ -121,7 +122,12 @@ TEST(DemoDeathTest, AnotherTypeLeavingEndsTheProgram)
         }
     }
     // With the runtime's own handlers, std::terminate aborts.
-    EXPECT_EXIT(foreign_values[0].leave_demo(2), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(
+        {
+            demo_test::restore_runtime_terminate_handler();
+            foreign_values[0].leave_demo(2);
+        },
+        testing::KilledBySignal(SIGABRT), "");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <climits>
 #include <cstdint>
-#include <random>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,7 @@
 // Sends what std::cout is given to a string for as long as it lives.
 #pragma once
 
+#include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -29,12 +30,61 @@ inline std::string name_of(int n)
     return n < 0 ? "minus_" + std::to_string(-static_cast<long long>(n)) : std::to_string(n);
 }
 
-// What calling f writes to std::cout; an exception that f lets out fails the
-// test.
-template <typename F> std::string output_of(F f)
+// The call that output_of is making, for a terminate handler to name.
+inline std::string& current_call()
+{
+    static std::string call;
+    return call;
+}
+
+// The type of the exception being handled, in words, for the types that the
+// programs and the tests throw.
+inline std::string current_exception_type()
+{
+    if (!std::current_exception())
+        return "no exception";
+    try {
+        throw;
+    }
+    catch (int) {
+        return "an int";
+    }
+    catch (char) {
+        return "a char";
+    }
+    catch (double) {
+        return "a double";
+    }
+    catch (float) {
+        return "a float";
+    }
+    catch (const char*) {
+        return "a const char*";
+    }
+    catch (const std::exception& e) {
+        return std::string("a std::exception: ") + e.what();
+    }
+    catch (...) {
+        return "an exception of a type not named here";
+    }
+}
+
+// Puts back the handler that std::terminate had before the tests' main.
+void restore_runtime_terminate_handler();
+
+// What calling f writes to std::cout. CALL says in words what f does, for the
+// failure of an exception that f lets out, or that ends the program.
+template <typename F> std::string output_of(const std::string& call, F f)
 {
     CoutCapture capture;
-    EXPECT_NO_THROW(f());
+    current_call() = call;
+    try {
+        f();
+    }
+    catch (...) {
+        ADD_FAILURE() << call << " let out " << current_exception_type();
+    }
+    current_call().clear();
     return capture.text();
 }
 

@@ -41,10 +41,11 @@ inline std::string& current_call()
 // programs and the tests throw.
 inline std::string current_exception_type()
 {
-    if (!std::current_exception())
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
         return "no exception";
     try {
-        throw;
+        std::rethrow_exception(current);
     }
     catch (int) {
         return "an int";

@@ -23,6 +23,14 @@ else()
   set(lesson_build default)
 endif()
 
+# add_check(NAME ARGS...): the test NAME, check.cmake given ARGS (each
+# -DVAR=VALUE) and a folder of its own, within the time limit.
+function(add_check name)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} ${check_common} ${ARGN}
+    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/checks/${name} -P ${check_script})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${test_timeout})
+endfunction()
+
 # add_case_checks(PREFIX DIR [PROPERTY VALUE...]): every case, run on the
 # programs in DIR, as the test PREFIX<program>.case.<name>, with those test
 # properties.
@@ -32,12 +40,11 @@ function(add_case_checks prefix dir)
     foreach(stdout IN LISTS stdouts)
       get_filename_component(name ${stdout} NAME_WE)
       set(test ${prefix}${program}.case.${name})
-      add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} ${check_common}
-        -DPROGRAM=${dir}/${program}${CMAKE_EXECUTABLE_SUFFIX}
-        -DCASE=${PROJECT_SOURCE_DIR}/tests/cases/${program}/${name}
-        -DWORK=${CMAKE_CURRENT_BINARY_DIR}/checks/${test}
-        -P ${check_script})
-      set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout} ${ARGN})
+      add_check(${test} -DPROGRAM=${dir}/${program}${CMAKE_EXECUTABLE_SUFFIX}
+        -DCASE=${PROJECT_SOURCE_DIR}/tests/cases/${program}/${name})
+      if(ARGN)
+        set_tests_properties(${test} PROPERTIES ${ARGN})
+      endif()
     endforeach()
   endforeach()
 endfunction()
@@ -73,13 +80,8 @@ function(add_lesson_checks)
     foreach(n RANGE 1 ${checks_count})
       lesson_test_name("${checks_${n}_title}" name)
       set(test ${program}.lesson.${name})
-      add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} ${check_common}
-        -DPROGRAM=$<TARGET_FILE:${program}> -DPAGE=${page} -DCHECK=${n}
-        -DBUILD=${lesson_build} -DCOMPILE_SETTINGS=${settings}
-        -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-        -DWORK=${CMAKE_CURRENT_BINARY_DIR}/checks/${test}
-        -P ${check_script})
-      set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout})
+      add_check(${test} -DPROGRAM=$<TARGET_FILE:${program}> -DPAGE=${page} -DCHECK=${n}
+        -DBUILD=${lesson_build} -DCOMPILE_SETTINGS=${settings} -DSOURCE_DIR=${PROJECT_SOURCE_DIR})
     endforeach()
   endforeach()
 endfunction()

@@ -1,0 +1,164 @@
+# Registers each record as a test that run-record.cmake checks: the output
+# cases under tests/cases, every run the lesson pages show, and the checker's
+# own fixtures, which must fail. The same in every build, native or for
+# Windows, where CMAKE_CROSSCOMPILING_EMULATOR runs them.
+include(${CMAKE_CURRENT_LIST_DIR}/read-page.cmake)
+
+# No test may hang: one that runs this long fails, by its name.
+set(test_timeout 100)
+set(records ${PROJECT_BINARY_DIR}/records)
+
+# The blocks of a page that this build takes before the plain one: its
+# preset's, then clang++'s where it compiles.
+set(PRESET "" CACHE STRING "The configure preset this build was made with, for the tests that prove it")
+set(build_tags "")
+if(WIN32)
+  set(build_tags mingw)
+else()
+  if(PRESET IN_LIST page_tags)
+    list(APPEND build_tags ${PRESET})
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND build_tags strict-clang)
+  endif()
+endif()
+
+# How the build compiles each program, for a record that changes one.
+set(settings ${CMAKE_CURRENT_BINARY_DIR}/compile-settings.cmake)
+string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+separate_arguments(link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
+set(content "set(CXX ${CMAKE_CXX_COMPILER_LAUNCHER} ${CMAKE_CXX_COMPILER})\n")
+string(APPEND content "set(CXX_FLAGS ${flags})\nset(LINK_FLAGS ${link_flags})\n")
+string(APPEND content "set(EXECUTABLE_SUFFIX ${CMAKE_EXECUTABLE_SUFFIX})\n")
+foreach(program IN LISTS PROGRAMS)
+  set(options "$<TARGET_PROPERTY:${program},COMPILE_OPTIONS>")
+  get_target_property(standard ${program} CXX_STANDARD)
+  if(standard)
+    list(APPEND options ${CMAKE_CXX${standard}_STANDARD_COMPILE_OPTION})
+  endif()
+  if(CMAKE_COMPILE_WARNING_AS_ERROR)
+    list(APPEND options ${CMAKE_CXX_COMPILE_OPTIONS_WARNING_AS_ERROR})
+  endif()
+  string(APPEND content "set(OPTIONS_${program} ${options})\n")
+endforeach()
+file(GENERATE OUTPUT ${settings} CONTENT "${content}")
+
+set(record_common -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DCOMPILE_SETTINGS=${settings}
+  -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR})
+if(WIN32)
+  list(APPEND record_common -DWINDOWS=ON)
+endif()
+
+# add_record_test(TEST RECORD [PROGRAM FILE] [DEFINE -DVAR=VALUE...]
+#                 [PROPERTIES ...]): TEST checks RECORD, run on FILE, within
+# the time limit, in a folder of its own.
+function(add_record_test test record)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "PROGRAM" "DEFINE;PROPERTIES")
+  get_filename_component(folder "${record}" DIRECTORY)
+  get_filename_component(program "${folder}" NAME)
+  set(reads_input OFF)
+  file(GLOB inputs ${PROJECT_SOURCE_DIR}/tests/cases/${program}/*.stdin)
+  if(inputs)
+    set(reads_input ON)
+  endif()
+  add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} ${record_common} -DRECORD=${record}
+    -DPROGRAM=${arg_PROGRAM} -DREADS_INPUT=${reads_input} ${arg_DEFINE}
+    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/work/${test} -P ${CMAKE_CURRENT_LIST_DIR}/run-record.cmake)
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout} ${arg_PROPERTIES})
+endfunction()
+
+# case_records(DIR VAR): every case under DIR, each NAME.stdout in the folder
+# of a program, as PROGRAM/NAME; and, last, a record that fails for each file
+# that is not a case's, which a misspelt name would leave untested.
+function(case_records dir var)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
+  file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${dir})
+  set(cases "")
+  set(errors "")
+  foreach(file IN LISTS files)
+    if(NOT file MATCHES "^([^/]+)/([a-z0-9_]+)\\.(stdin|stdout)$")
+      string(APPEND errors "${shown}/${file}: not NAME.stdout or NAME.stdin in a program's folder\n")
+    elseif(NOT CMAKE_MATCH_1 IN_LIST PROGRAMS)
+      string(APPEND errors "${shown}/${file}: ${CMAKE_MATCH_1} names no program (${PROGRAMS})\n")
+    elseif(CMAKE_MATCH_3 STREQUAL "stdout")
+      list(APPEND cases ${CMAKE_MATCH_1}/${CMAKE_MATCH_2})
+    elseif(NOT EXISTS ${dir}/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.stdout)
+      string(APPEND errors "${shown}/${file}: a case's input without its NAME.stdout\n")
+    endif()
+  endforeach()
+  file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR}/tests ${dir})
+  set(check ${records}/${name}/files/are_known)
+  file(REMOVE ${check}.error)
+  file(WRITE ${check}.where "${shown}")
+  if(errors)
+    file(WRITE ${check}.error "${errors}")
+  endif()
+  set(${var} ${cases} ${check} PARENT_SCOPE)
+endfunction()
+
+# add_case_tests(PREFIX DIR [PROPERTIES ...]): every case, run on the
+# programs in DIR, as the test PREFIX<program>.case.<name>.
+function(add_case_tests prefix bin)
+  case_records(${PROJECT_SOURCE_DIR}/tests/cases cases)
+  list(POP_BACK cases files_check)
+  foreach(case IN LISTS cases)
+    string(REGEX MATCH "^[^/]+" program ${case})
+    get_filename_component(name ${case} NAME)
+    add_record_test(${prefix}${program}.case.${name} ${PROJECT_SOURCE_DIR}/tests/cases/${case}
+      PROGRAM ${bin}/${program}${CMAKE_EXECUTABLE_SUFFIX} ${ARGN})
+  endforeach()
+  if(prefix STREQUAL "")
+    add_record_test(cases.files_are_known ${files_check})
+  endif()
+endfunction()
+
+# Every run of every lesson page, as the test <program>.lesson.<heading>.
+function(add_page_tests)
+  foreach(program IN LISTS PROGRAMS)
+    set(page ${PROJECT_SOURCE_DIR}/${program}/README.md)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+    read_page_records(${page} ${program} "${build_tags}" ${records}/${program} names)
+    foreach(name IN LISTS names)
+      add_record_test(${program}.lesson.${name} ${records}/${program}/${name}
+        PROGRAM $<TARGET_FILE:${program}>)
+    endforeach()
+  endforeach()
+endfunction()
+
+# The checker's own fixtures under tests/checker, each named in
+# tests/checker/must-fail.cmake with the reason it must fail for, as the test
+# checker.<fixture>: a page, PROGRAM/NAME.md, or a record, PROGRAM/NAME.*, or
+# a folder of cases, cases/.
+function(add_checker_tests)
+  set(dir ${PROJECT_SOURCE_DIR}/tests/checker)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/must-fail.cmake)
+  function(must_fail fixture reason)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "WINDOWS_ONLY" "" "")
+    if(arg_WINDOWS_ONLY AND NOT WIN32)
+      return()
+    endif()
+    string(REGEX MATCH "^[^/]+" program ${fixture})
+    string(REPLACE "/" "." test checker.${fixture})
+    if(fixture STREQUAL "cases")
+      case_records(${dir}/cases cases)
+      list(POP_BACK cases record)
+    elseif(EXISTS ${dir}/${fixture}.md)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/${fixture}.md)
+      read_page_records(${dir}/${fixture}.md ${program} "${build_tags}" ${records}/checker/${fixture}/${program} names)
+      list(LENGTH names count)
+      if(NOT count EQUAL 1)
+        message(FATAL_ERROR "${dir}/${fixture}.md: a fixture page holds one run, not ${count}")
+      endif()
+      set(record ${records}/checker/${fixture}/${program}/${names})
+    else()
+      set(record ${dir}/${fixture})
+    endif()
+    set(built "")
+    if(program IN_LIST PROGRAMS)
+      set(built $<TARGET_FILE:${program}>)
+    endif()
+    add_record_test(${test} ${record} PROGRAM "${built}" DEFINE "-DEXPECT_FAILURE=${reason}")
+  endfunction()
+  include(${dir}/must-fail.cmake)
+endfunction()

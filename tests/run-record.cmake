@@ -1,0 +1,332 @@
+# cmake -DRECORD=<stem> -DPROGRAM=<built program> ... -P run-record.cmake
+#
+# Checks one record: runs a program once and compares what it did with what
+# it should, byte for byte. A record is a set of files with one stem, in the
+# folder named after its program:
+#   STEM.stdin    what the program reads (none where there is no such file)
+#   STEM.stdout   its exact standard output; standard error must stay empty
+#   STEM.screen   or its standard output and error as a terminal interleaves
+#                 them, after `./run`'s own lines for building it
+#   STEM.ending   how it ends: "exit status N", "signal SIGNAME" or "not
+#                 built"; "exit status 0" where there is no such file
+#   STEM.diff     a change to the program's main.cpp, made with `git apply`
+#                 on a copy, which is built as the program is built
+#   STEM.where    where the record stands, for a failure to name
+#   STEM.command  the command a page shows for it; after `./run`, the screen
+#                 starts with ./run's line for building a changed program
+#   STEM.first-line  the line of the page where its screen's block starts
+#   STEM.error    what is wrong with the record itself, which fails it
+# The output cases under tests/cases are records; so is every run a lesson
+# page shows, as read-page.cmake writes it.
+#
+# Also given: WORK, a folder of the check's own; SOURCE_DIR, the project's;
+# COMPILE_SETTINGS, how the build compiles a program; READS_INPUT=ON for a
+# program that reads standard input; WINDOWS=ON where the programs are
+# Windows programs, then run through cmd (and EMULATOR, Wine, from another
+# system) so that the status is the whole one cmd shows; LAUNCHER, a command
+# that runs a Linux program (valgrind). EXPECT_FAILURE=<reason> turns it
+# round: the record must fail, and its failure must say <reason>.
+cmake_minimum_required(VERSION 3.25)
+
+set(failures "")
+# Records a difference: WHAT says where the expected text is written.
+function(expect what got expected)
+  if(NOT got STREQUAL expected)
+    # A carriage return shows, as every other character does.
+    string(REPLACE "\r" "\\r" expected "${expected}")
+    string(REPLACE "\r" "\\r" got "${got}")
+    string(APPEND failures "${what}\n--- expected\n${expected}\n--- got\n${got}\n---\n")
+    set(failures "${failures}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A file's bytes as a text, or "" where there is no such file. file(READ)
+# keeps a carriage return only in hex, so it is put back from there; a file
+# that the text still does not match says so.
+function(read_file file var)
+  set(text "")
+  if(EXISTS "${file}")
+    file(READ "${file}" text)
+    file(READ "${file}" hex HEX)
+    if(hex MATCHES "^(..)*0d0a")
+      string(REPLACE "\r\n" "\n" text "${text}")
+      string(REPLACE "\n" "\r\n" text "${text}")
+    endif()
+    string(HEX "${text}" rebuilt)
+    if(NOT rebuilt STREQUAL hex)
+      string(APPEND text "\n(not all of it shown; its bytes in hex: ${hex})\n")
+    endif()
+  endif()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# How a run ended, in the words ./run uses, from execute_process's result.
+function(ending_of result var)
+  if(result MATCHES "^-?[0-9]+$")
+    set(ending "exit status ${result}")
+  elseif(result STREQUAL "Subprocess aborted")
+    set(ending "signal SIGABRT")
+  elseif(result STREQUAL "Floating-point exception")
+    set(ending "signal SIGFPE")
+  elseif(result STREQUAL "Segmentation fault")
+    set(ending "signal SIGSEGV")
+  else()
+    set(ending "${result}")
+  endif()
+  set(${var} "${ending}" PARENT_SCOPE)
+endfunction()
+
+# A program's text as Windows writes it: every line ends in CR LF. It is
+# compared as the LF text the record holds; a line with a bare LF fails.
+function(from_windows text what var)
+  string(REGEX REPLACE "\r\n" "" without_crlf "${text}")
+  if(without_crlf MATCHES "\n")
+    string(APPEND failures "${what}: a line ends in LF alone, not in CR LF as Windows writes it\n")
+    set(failures "${failures}" PARENT_SCOPE)
+  endif()
+  string(REPLACE "\r\n" "\n" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Lines a Windows block may show as "...": what Windows or Wine write of their
+# own. Never the runtime's line, nor the program's.
+set(windows_own "^(wine: [^\n]*|This application has requested the Runtime to terminate it in an unusual way\\.|Please contact the application's support team for more information\\.|)\n")
+
+# Compares a screen that may hold one "..." line, standing for lines of
+# Windows' own, with the screen got.
+function(expect_screen what got expected)
+  string(FIND "${expected}" "...\n" at)
+  if(at GREATER_EQUAL 0 AND (at EQUAL 0 OR expected MATCHES "\n\\.\\.\\.\n"))
+    string(REGEX MATCH "^(.*\n)?\\.\\.\\.\n(.*)$" parts "${expected}")
+    set(before "${CMAKE_MATCH_1}")
+    set(after "${CMAKE_MATCH_2}")
+    string(LENGTH "${before}" before_length)
+    string(LENGTH "${after}" after_length)
+    string(LENGTH "${got}" got_length)
+    math(EXPR middle_length "${got_length} - ${before_length} - ${after_length}")
+    if(middle_length GREATER_EQUAL 0)
+      string(SUBSTRING "${got}" 0 ${before_length} got_before)
+      string(SUBSTRING "${got}" ${before_length} ${middle_length} middle)
+      math(EXPR after_start "${before_length} + ${middle_length}")
+      string(SUBSTRING "${got}" ${after_start} -1 got_after)
+      if(got_before STREQUAL before AND got_after STREQUAL after)
+        while(NOT middle STREQUAL "")
+          if(NOT middle MATCHES "${windows_own}")
+            string(REGEX MATCH "^[^\n]*" line "${middle}")
+            string(APPEND failures "${what}: '...' stands for lines of Windows' own, and '${line}' is none\n")
+            set(failures "${failures}" PARENT_SCOPE)
+            return()
+          endif()
+          string(REGEX REPLACE "${windows_own}" "" middle "${middle}")
+        endwhile()
+        return()
+      endif()
+    endif()
+  endif()
+  expect("${what}" "${got}" "${expected}")
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+get_filename_component(program_dir "${RECORD}" DIRECTORY)
+get_filename_component(program "${program_dir}" NAME)
+get_filename_component(record_name "${RECORD}" NAME)
+if(EXISTS "${RECORD}.where")
+  file(READ "${RECORD}.where" where)
+else()
+  file(RELATIVE_PATH where "${SOURCE_DIR}" "${RECORD}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+if(EXISTS "${RECORD}.error")
+  file(READ "${RECORD}.error" failures)
+endif()
+
+# The program as the record has it: changed by its diff, and built.
+set(run_program "${PROGRAM}")
+set(building "")
+set(ending "")
+set(runs OFF)
+if(EXISTS "${RECORD}.stdout" OR EXISTS "${RECORD}.screen")
+  set(runs ON)
+endif()
+if(EXISTS "${RECORD}.diff")
+  set(tree "${WORK}/tree")
+  file(MAKE_DIRECTORY "${tree}/${program}")
+  file(COPY_FILE "${SOURCE_DIR}/${program}/main.cpp" "${tree}/${program}/main.cpp")
+  # git looks no higher than WORK for a repository: inside the project's
+  # own, it would take the paths as the project's and could skip the file.
+  set(ENV{GIT_CEILING_DIRECTORIES} "${WORK}")
+  execute_process(COMMAND git apply "${RECORD}.diff" WORKING_DIRECTORY "${tree}"
+    RESULT_VARIABLE applied OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(NOT applied STREQUAL "0")
+    string(APPEND failures "${where}: the diff does not apply to ${program}/main.cpp, as git apply says:\n${log}")
+    set(runs OFF)
+  else()
+    include("${COMPILE_SETTINGS}")
+    set(run_program "${WORK}/${program}${EXECUTABLE_SUFFIX}")
+    # Compiled as it is named from the project's root, as ./run shows it.
+    execute_process(COMMAND ${CXX} ${CXX_FLAGS} ${OPTIONS_${program}}
+      -o "${run_program}" "${program}/main.cpp" ${LINK_FLAGS}
+      WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
+    # A Windows console shows the program's run alone, after its build.
+    set(building "")
+    if(NOT built STREQUAL "0")
+      set(building "${log}")
+    endif()
+    if(EXISTS "${RECORD}.command")
+      file(READ "${RECORD}.command" command)
+      if(command MATCHES "^\\$ \\./run ")
+        set(building "run: building ${program}\n${log}")
+      endif()
+    endif()
+    if(NOT built STREQUAL "0")
+      set(ending "not built")
+    endif()
+  endif()
+endif()
+
+read_file("${RECORD}.screen" expected_screen)
+set(input "${WORK}/no-input")
+file(WRITE "${input}" "")
+if(EXISTS "${RECORD}.stdin")
+  set(input "${RECORD}.stdin")
+endif()
+
+# Runs the program on INPUT, standard output to OUT and error to ERR (the same
+# file merges them as a terminal shows them), and sets VAR to how it ended.
+function(run input out err var)
+  if(WINDOWS)
+    # cmd shows the whole status, where Wine's own exit keeps its last byte.
+    string(REPLACE "/" "\\" path "${run_program}")
+    if(EMULATOR)
+      set(path "Z:${path}")
+    endif()
+    execute_process(COMMAND ${EMULATOR} cmd /c "${path} & echo %ERRORLEVEL%"
+      INPUT_FILE "${input}" OUTPUT_FILE "${out}" ERROR_FILE "${err}"
+      RESULT_VARIABLE result TIMEOUT 60)
+    read_file("${out}" text)
+    if(text MATCHES "^(.*)(-?[0-9]+)\r\n$")
+      file(WRITE "${out}" "${CMAKE_MATCH_1}")
+      set(result "exit status ${CMAKE_MATCH_2}")
+    else()
+      set(result "no status shown by cmd (${result})")
+    endif()
+  else()
+    execute_process(COMMAND ${LAUNCHER} "${run_program}"
+      INPUT_FILE "${input}" OUTPUT_FILE "${out}" ERROR_FILE "${err}"
+      RESULT_VARIABLE result TIMEOUT 60)
+    ending_of("${result}" result)
+  endif()
+  set(${var} "${result}" PARENT_SCOPE)
+endfunction()
+
+if(NOT runs)
+  # Nothing to run: a diff that does not apply, or a record of errors alone.
+elseif(ending STREQUAL "not built")
+  set(got_screen "${building}")
+elseif(EXISTS "${RECORD}.stdout")
+  run("${input}" "${WORK}/out" "${WORK}/err" ending)
+  read_file("${WORK}/out" out)
+  read_file("${WORK}/err" err)
+  if(WINDOWS)
+    from_windows("${out}" "${where}: standard output" out)
+  endif()
+  read_file("${RECORD}.stdout" expected)
+  expect("${where}.stdout: standard output" "${out}" "${expected}")
+  expect("${where}: standard error" "${err}" "")
+else()
+  # What a program that reads input was given shows after its prompt, as the
+  # terminal echoed it: the prompt is what the program writes before it
+  # reads, so a run on no input shows where the typed text starts.
+  # The screen after ./run's lines for building, which the run itself shows.
+  set(screen "${expected_screen}")
+  string(LENGTH "${building}" building_length)
+  string(SUBSTRING "${screen}" 0 ${building_length} shown_building)
+  if(shown_building STREQUAL building)
+    string(SUBSTRING "${screen}" ${building_length} -1 screen)
+  endif()
+  if(READS_INPUT AND NOT EXISTS "${RECORD}.stdin")
+    run("${input}" "${WORK}/prompt" "${WORK}/prompt" ignored)
+    read_file("${WORK}/prompt" alone)
+    string(REGEX MATCH "^[^\n]*\n" first_line "${screen}")
+    string(LENGTH "${first_line}" first_length)
+    set(prompt_length 0)
+    foreach(n RANGE 1 ${first_length})
+      string(SUBSTRING "${first_line}" 0 ${n} a)
+      string(SUBSTRING "${alone}" 0 ${n} b)
+      if(NOT a STREQUAL b)
+        break()
+      endif()
+      set(prompt_length ${n})
+    endforeach()
+    if(prompt_length LESS first_length)
+      string(SUBSTRING "${first_line}" ${prompt_length} -1 typed)
+      set(input "${WORK}/typed")
+      file(WRITE "${input}" "${typed}")
+      string(SUBSTRING "${screen}" 0 ${prompt_length} prompt)
+      string(SUBSTRING "${screen}" ${first_length} -1 later)
+      set(screen "${prompt}${later}")
+    endif()
+  endif()
+  run("${input}" "${WORK}/screen" "${WORK}/screen" ending)
+  read_file("${WORK}/screen" got_screen)
+  if(WINDOWS)
+    from_windows("${got_screen}" "${where}: the screen" got_screen)
+  endif()
+  set(got_screen "${building}${got_screen}")
+  if(shown_building STREQUAL building)
+    set(expected_screen "${building}${screen}")
+  endif()
+endif()
+
+if(runs AND EXISTS "${RECORD}.screen")
+  set(what "${where}: the screen")
+  if(EXISTS "${RECORD}.first-line")
+    file(READ "${RECORD}.first-line" first)
+    # The first line that differs, as a line of the page: the block's command
+    # stands on its first line.
+    set(line ${first})
+    set(a "${got_screen}")
+    set(b "${expected_screen}")
+    while(NOT a STREQUAL "" AND NOT b STREQUAL "")
+      string(REGEX MATCH "^[^\n]*\n?" la "${a}")
+      string(REGEX MATCH "^[^\n]*\n?" lb "${b}")
+      if(NOT la STREQUAL lb)
+        break()
+      endif()
+      string(LENGTH "${la}" n)
+      string(SUBSTRING "${a}" ${n} -1 a)
+      string(SUBSTRING "${b}" ${n} -1 b)
+      math(EXPR line "${line} + 1")
+    endwhile()
+    math(EXPR line "${line} + 1")
+    set(what "${what}, from line ${line} of the page on,")
+  endif()
+  expect_screen("${what} differs" "${got_screen}" "${expected_screen}")
+endif()
+
+if(runs)
+  set(expected_ending "exit status 0")
+  if(EXISTS "${RECORD}.ending")
+    file(READ "${RECORD}.ending" expected_ending)
+  endif()
+  expect("${where}: how it ended" "${ending}" "${expected_ending}")
+endif()
+
+if(DEFINED EXPECT_FAILURE)
+  string(FIND "${failures}" "${EXPECT_FAILURE}" found)
+  if(failures STREQUAL "")
+    set(failures "${where}: passed, but must fail: ${EXPECT_FAILURE}\n")
+  elseif(found EQUAL -1)
+    set(failures "${where}: must fail for this reason: ${EXPECT_FAILURE}\nbut failed for another:\n${failures}")
+  else()
+    set(failures "")
+  endif()
+endif()
+file(REMOVE_RECURSE "${WORK}")
+if(failures)
+  # As it stands: CMake's own error messages rewrap text.
+  message("${failures}")
+  message(FATAL_ERROR "the check failed")
+endif()

@@ -7,6 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/read-page.cmake)
 # No test may hang: one that runs this long fails, by its name.
 set(test_timeout 100)
 set(records ${PROJECT_BINARY_DIR}/records)
+set(record_runner ${CMAKE_CURRENT_LIST_DIR}/run-record.cmake)
 
 # The blocks of a page that this build takes before the plain one: its
 # preset's, then clang++'s where it compiles.
@@ -64,7 +65,7 @@ function(add_record_test test record)
   endif()
   add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} ${record_common} -DRECORD=${record}
     -DPROGRAM=${arg_PROGRAM} -DREADS_INPUT=${reads_input} ${arg_DEFINE}
-    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/work/${test} -P ${CMAKE_CURRENT_LIST_DIR}/run-record.cmake)
+    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/work/${test} -P ${record_runner})
   set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout} ${arg_PROPERTIES})
 endfunction()
 
@@ -128,8 +129,8 @@ endfunction()
 
 # The checker's own fixtures under tests/checker, each named in
 # tests/checker/must-fail.cmake with the reason it must fail for, as the test
-# checker.<fixture>: a page, PROGRAM/NAME.md, or a record, PROGRAM/NAME.*, or
-# a folder of cases, cases/.
+# checker.<fixture>: a page, PROGRAM/NAME.md, a record, PROGRAM/NAME, or a
+# folder of cases.
 function(add_checker_tests)
   set(dir ${PROJECT_SOURCE_DIR}/tests/checker)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/must-fail.cmake)
@@ -139,18 +140,19 @@ function(add_checker_tests)
       return()
     endif()
     string(REGEX MATCH "^[^/]+" program ${fixture})
-    string(REPLACE "/" "." test checker.${fixture})
-    if(fixture STREQUAL "cases")
-      case_records(${dir}/cases cases)
+    string(REGEX REPLACE "\\.md$" "" fixture_name ${fixture})
+    string(REPLACE "/" "." test checker.${fixture_name})
+    if(IS_DIRECTORY ${dir}/${fixture})
+      case_records(${dir}/${fixture} cases)
       list(POP_BACK cases record)
-    elseif(EXISTS ${dir}/${fixture}.md)
-      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/${fixture}.md)
-      read_page_records(${dir}/${fixture}.md ${program} "${build_tags}" ${records}/checker/${fixture}/${program} names)
+    elseif(fixture MATCHES "\\.md$")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/${fixture})
+      read_page_records(${dir}/${fixture} ${program} "${build_tags}" ${records}/checker/${fixture_name}/${program} names)
       list(LENGTH names count)
       if(NOT count EQUAL 1)
-        message(FATAL_ERROR "${dir}/${fixture}.md: a fixture page holds one run, not ${count}")
+        message(FATAL_ERROR "${dir}/${fixture}: a fixture page holds one run, not ${count}")
       endif()
-      set(record ${records}/checker/${fixture}/${program}/${names})
+      set(record ${records}/checker/${fixture_name}/${program}/${names})
     else()
       set(record ${dir}/${fixture})
     endif()

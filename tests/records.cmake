@@ -53,7 +53,8 @@ endif()
 
 # add_record_test(TEST RECORD [PROGRAM FILE] [DEFINE -DVAR=VALUE...]
 #                 [PROPERTIES ...]): TEST checks RECORD, run on FILE, within
-# the time limit, in a folder of its own.
+# the time limit, in a folder of its own, with record_properties and
+# record_environment too.
 function(add_record_test test record)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "PROGRAM" "DEFINE;PROPERTIES")
   get_filename_component(folder "${record}" DIRECTORY)
@@ -66,7 +67,10 @@ function(add_record_test test record)
   add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} ${record_common} -DRECORD=${record}
     -DPROGRAM=${arg_PROGRAM} -DREADS_INPUT=${reads_input} ${arg_DEFINE}
     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/work/${test} -P ${record_runner})
-  set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout} ${arg_PROPERTIES})
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout} ${record_properties} ${arg_PROPERTIES})
+  if(record_environment)
+    set_property(TEST ${test} PROPERTY ENVIRONMENT ${record_environment})
+  endif()
 endfunction()
 
 # case_records(DIR VAR): every case under DIR, each NAME.stdout in the folder

@@ -5,6 +5,9 @@
 # folder named after its program:
 #   STEM.stdin    what the program reads (none where there is no such file)
 #   STEM.stdout   its exact standard output; standard error must stay empty
+#   STEM.stderr   its exact standard error, where it is not empty
+#   STEM.output-to  a file standard output goes to, such as /dev/full; it is
+#                 then not compared
 #   STEM.screen   or its standard output and error as a terminal interleaves
 #                 them, after `./run`'s own lines for building it
 #   STEM.ending   how it ends: "exit status N", "signal SIGNAME" or "not
@@ -41,17 +44,42 @@ function(expect what got expected)
 endfunction()
 
 # A file's bytes as a text, or "" where there is no such file. file(READ)
-# keeps a carriage return only in hex, so it is put back from there; a file
-# that the text still does not match says so.
+# turns CR LF into LF, so each CR LF is put back where the file's bytes in
+# hex show one; lines may end either way, as Wine's own end in LF.
 function(read_file file var)
   set(text "")
   if(EXISTS "${file}")
-    file(READ "${file}" text)
+    file(READ "${file}" read)
     file(READ "${file}" hex HEX)
-    if(hex MATCHES "^(..)*0d0a")
-      string(REPLACE "\r\n" "\n" text "${text}")
-      string(REPLACE "\n" "\r\n" text "${text}")
+    string(REGEX MATCHALL ".." bytes "${hex}")
+    set(pos 0)
+    set(start 0)
+    set(cr OFF)
+    foreach(byte IN LISTS bytes)
+      if(cr AND byte STREQUAL "0a")
+        math(EXPR length "${pos} - ${start}")
+        string(SUBSTRING "${read}" ${start} ${length} line)
+        string(APPEND text "${line}\r\n")
+        math(EXPR pos "${pos} + 1")
+        set(start ${pos})
+        set(cr OFF)
+      else()
+        if(cr)
+          math(EXPR pos "${pos} + 1")
+        endif()
+        set(cr OFF)
+        if(byte STREQUAL "0d")
+          set(cr ON)
+        else()
+          math(EXPR pos "${pos} + 1")
+        endif()
+      endif()
+    endforeach()
+    if(cr)
+      math(EXPR pos "${pos} + 1")
     endif()
+    string(SUBSTRING "${read}" ${start} -1 rest)
+    string(APPEND text "${rest}")
     string(HEX "${text}" rebuilt)
     if(NOT rebuilt STREQUAL hex)
       string(APPEND text "\n(not all of it shown; its bytes in hex: ${hex})\n")
@@ -77,9 +105,12 @@ function(ending_of result var)
 endfunction()
 
 # A program's text as Windows writes it: every line ends in CR LF. It is
-# compared as the LF text the record holds; a line with a bare LF fails.
+# compared as the LF text the record holds; a line of the program's with a
+# bare LF fails.
 function(from_windows text what var)
-  string(REGEX REPLACE "\r\n" "" without_crlf "${text}")
+  # Wine's own lines end in LF, as on Linux.
+  string(REGEX REPLACE "(^|\r\n)wine: [^\r\n]*\n" "\\1" without_crlf "${text}")
+  string(REGEX REPLACE "\r\n" "" without_crlf "${without_crlf}")
   if(without_crlf MATCHES "\n")
     string(APPEND failures "${what}: a line ends in LF alone, not in CR LF as Windows writes it\n")
     set(failures "${failures}" PARENT_SCOPE)
@@ -202,12 +233,14 @@ function(run input out err var)
     if(EMULATOR)
       set(path "Z:${path}")
     endif()
-    execute_process(COMMAND ${EMULATOR} cmd /c "${path} & echo %ERRORLEVEL%"
+    # It is echoed last on standard error, which may be the output's file
+    # too; cmd echoes the space before a redirection.
+    execute_process(COMMAND ${EMULATOR} cmd /c "${path} & echo %ERRORLEVEL% 1>&2"
       INPUT_FILE "${input}" OUTPUT_FILE "${out}" ERROR_FILE "${err}"
       RESULT_VARIABLE result TIMEOUT 60)
-    read_file("${out}" text)
-    if(text MATCHES "^(.*)(-?[0-9]+)\r\n$")
-      file(WRITE "${out}" "${CMAKE_MATCH_1}")
+    read_file("${err}" text)
+    if(text MATCHES "^(.*[^0-9-])?(-?[0-9]+) \r\n$")
+      file(WRITE "${err}" "${CMAKE_MATCH_1}")
       set(result "exit status ${CMAKE_MATCH_2}")
     else()
       set(result "no status shown by cmd (${result})")
@@ -226,15 +259,25 @@ if(NOT runs)
 elseif(ending STREQUAL "not built")
   set(got_screen "${building}")
 elseif(EXISTS "${RECORD}.stdout")
-  run("${input}" "${WORK}/out" "${WORK}/err" ending)
-  read_file("${WORK}/out" out)
-  read_file("${WORK}/err" err)
-  if(WINDOWS)
-    from_windows("${out}" "${where}: standard output" out)
+  set(out_file "${WORK}/out")
+  if(EXISTS "${RECORD}.output-to")
+    file(READ "${RECORD}.output-to" out_file)
   endif()
-  read_file("${RECORD}.stdout" expected)
-  expect("${where}.stdout: standard output" "${out}" "${expected}")
-  expect("${where}: standard error" "${err}" "")
+  run("${input}" "${out_file}" "${WORK}/err" ending)
+  read_file("${WORK}/err" err)
+  if(NOT EXISTS "${RECORD}.output-to")
+    read_file("${out_file}" out)
+    if(WINDOWS)
+      from_windows("${out}" "${where}: standard output" out)
+    endif()
+    read_file("${RECORD}.stdout" expected)
+    expect("${where}.stdout: standard output" "${out}" "${expected}")
+  endif()
+  if(WINDOWS)
+    from_windows("${err}" "${where}: standard error" err)
+  endif()
+  read_file("${RECORD}.stderr" expected)
+  expect("${where}: standard error" "${err}" "${expected}")
 else()
   # What a program that reads input was given shows after its prompt, as the
   # terminal echoed it: the prompt is what the program writes before it

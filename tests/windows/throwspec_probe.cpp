@@ -1,5 +1,6 @@
 // demo's exception list where GoogleTest's death tests are not at hand: each
-// run tries one case, and its exit status tells what happened.
+// run tries the one case it reads from standard input, and its exit status
+// tells what happened.
 //   int, char, double   that type leaves demo and is caught as itself, with
 //                       its value: "caught TYPE VALUE", status 0
 //   float               a type outside the list: the program must end, which
@@ -38,9 +39,10 @@ template <typename T> int leave_demo(const char* type, T value)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    const std::string what = argc == 2 ? argv[1] : "";
+    std::string what;
+    std::cin >> what;
     if (what == "int")
         return leave_demo("int", 7);
     if (what == "char")
@@ -56,7 +58,8 @@ int main(int argc, char** argv)
         std::cout << "the program went on" << std::endl;
         return 1;
     }
-    std::cerr << "usage: throwspec_probe int|char|double|float|float-handlers|float-terminate"
+    std::cerr << "throwspec_probe reads one of int, char, double, float, float-handlers and "
+                 "float-terminate"
               << std::endl;
     return 2;
 }

@@ -2,8 +2,9 @@
 # page is taken apart: the tests read the lessons here, and CI reads the
 # README's commands through it.
 #
-# As a script, it prints the blocks of one kind under one heading:
-#   cmake -DPAGE=README.md -DHEADING="Building by hand" -DKIND=sh -P tests/read-page.cmake
+# As a script, it prints the blocks of one kind under one heading, or only
+# the NUMBERth of them:
+#   cmake -DPAGE=README.md -DHEADING="Building by hand" -DKIND=sh [-DNUMBER=1] -P tests/read-page.cmake
 #
 # read_page_records(PAGE PROGRAM TAGS DIR VAR) writes each run that a lesson
 # page shows as a record under DIR and sets VAR to the records' names. On a
@@ -275,9 +276,16 @@ endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   page_blocks("${PAGE}" b)
+  set(found 0)
   foreach(n RANGE 1 ${b_count})
     if(b_${n}_heading STREQUAL HEADING AND b_${n}_kind STREQUAL KIND)
-      execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${b_${n}_text}")
+      math(EXPR found "${found} + 1")
+      if(NOT DEFINED NUMBER OR found EQUAL NUMBER)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${b_${n}_text}")
+      endif()
     endif()
   endforeach()
+  if(found EQUAL 0)
+    message(FATAL_ERROR "${PAGE} has no ${KIND} block under '${HEADING}'")
+  endif()
 endif()

@@ -45,8 +45,10 @@ foreach(program IN LISTS PROGRAMS)
 endforeach()
 file(GENERATE OUTPUT ${settings} CONTENT "${content}")
 
+set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
+string(REPLACE ";" " " launcher "${RECORD_LAUNCHER}")
 set(record_common -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DCOMPILE_SETTINGS=${settings}
-  -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR})
+  -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} "-DLAUNCHER=${launcher}")
 if(WIN32)
   list(APPEND record_common -DWINDOWS=ON)
 endif()

@@ -27,7 +27,7 @@
 # program that reads standard input; WINDOWS=ON where the programs are
 # Windows programs, then run through cmd (and EMULATOR, Wine, from another
 # system) so that the status is the whole one cmd shows; LAUNCHER, a command
-# that runs a Linux program (valgrind). EXPECT_FAILURE=<reason> turns it
+# that runs a Linux program, such as valgrind, its words separated by spaces. EXPECT_FAILURE=<reason> turns it
 # round: the record must fail, and its failure must say <reason>.
 cmake_minimum_required(VERSION 3.25)
 
@@ -158,6 +158,7 @@ function(expect_screen what got expected)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+separate_arguments(LAUNCHER UNIX_COMMAND "${LAUNCHER}")
 get_filename_component(program_dir "${RECORD}" DIRECTORY)
 get_filename_component(program "${program_dir}" NAME)
 get_filename_component(record_name "${RECORD}" NAME)

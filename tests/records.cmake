@@ -52,6 +52,9 @@ set(record_common -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DCOMPILE_SETTINGS=${settin
 if(WIN32)
   list(APPEND record_common -DWINDOWS=ON)
 endif()
+if(PROGRAM_CXX_STANDARD)
+  list(APPEND record_common -DOTHER_MODE=ON)
+endif()
 
 # add_record_test(TEST RECORD [PROGRAM FILE] [DEFINE -DVAR=VALUE...]
 #                 [PROPERTIES ...]): TEST checks RECORD, run on FILE, within

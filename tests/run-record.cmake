@@ -29,6 +29,8 @@
 # system) so that the status is the whole one cmd shows; LAUNCHER, a command
 # that runs a Linux program, such as valgrind, its words separated by spaces. EXPECT_FAILURE=<reason> turns it
 # round: the record must fail, and its failure must say <reason>.
+# OTHER_MODE=ON in a build whose programs are in a language mode of its
+# choosing, not ./run's: there a page's compiler lines are not compared.
 cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
@@ -218,6 +220,12 @@ if(EXISTS "${RECORD}.diff")
   endif()
 endif()
 
+# A page's run is what a learner sees, without the test suite's settings for
+# the sanitizers.
+if(EXISTS "${RECORD}.command")
+  unset(ENV{ASAN_OPTIONS})
+  unset(ENV{UBSAN_OPTIONS})
+endif()
 read_file("${RECORD}.screen" expected_screen)
 set(input "${WORK}/no-input")
 file(WRITE "${input}" "")
@@ -317,6 +325,23 @@ else()
   read_file("${WORK}/screen" got_screen)
   if(WINDOWS)
     from_windows("${got_screen}" "${where}: the screen" got_screen)
+  endif()
+  if(OTHER_MODE)
+    # A build in another language mode than ./run's: the compiler may say
+    # other things of the file, which the page shows for ./run's build and
+    # that build checks. Here the run after them must be the page's.
+    string(LENGTH "${got_screen}" run_length)
+    string(LENGTH "${expected_screen}" shown_length)
+    if(shown_length GREATER_EQUAL run_length)
+      math(EXPR at "${shown_length} - ${run_length}")
+      string(SUBSTRING "${expected_screen}" ${at} -1 shown_run)
+      string(SUBSTRING "${expected_screen}" 0 ${at} shown_lines)
+      if(shown_run STREQUAL got_screen AND shown_lines MATCHES "^run: building ${program}\n")
+        set(building "${shown_lines}")
+        set(screen "${got_screen}")
+        set(shown_building "${building}")
+      endif()
+    endif()
   endif()
   set(got_screen "${building}${got_screen}")
   if(shown_building STREQUAL building)

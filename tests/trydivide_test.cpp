@@ -1,13 +1,18 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "capture.h"
 #include "process.h"
+
+int trydivide_main();
 
 namespace {
 
@@ -39,7 +44,7 @@ TEST(TrydivideAtATerminal, ShowsThePromptThenEchoesOnlyAfterBothNumbers)
                                              "After division, the resultant value is: 3\n"
                                              "End of program\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(outcome(run), "exit 0");
+    EXPECT_EQ(outcome(run), "exit status 0");
 }
 
 // Picks one element of a fixed array.
@@ -172,6 +177,20 @@ std::string expected_run(const std::string& input)
     return out + "End of program\n";
 }
 
+// What trydivide's main writes when std::cin holds the input, and what it
+// returns: the same extraction as in its own process, without a process.
+std::string output_of_main(const std::string& input, int& status)
+{
+    std::istringstream in(input);
+    std::streambuf* const old = std::cin.rdbuf(in.rdbuf());
+    std::cin.clear();
+    demo_test::CoutCapture capture;
+    status = trydivide_main();
+    std::cin.rdbuf(old);
+    std::cin.clear();
+    return capture.text();
+}
+
 TEST(TrydivideGenerated, StoresWhatTheStandardSays)
 {
     // A fixed seed, so that a failure comes back on every run.
@@ -181,17 +200,32 @@ TEST(TrydivideGenerated, StoresWhatTheStandardSays)
     for (int n = 0; n < runs; ++n) {
         const std::string input = generated_input(random);
         SCOPED_TRACE("input: \"" + input + "\"");
-        const auto run = demo_test::run_program("trydivide", input);
-        ASSERT_EQ(outcome(run), "exit 0");
-        ASSERT_EQ(run.err, "");
+        int status = -1;
+        const std::string out = output_of_main(input, status);
+        ASSERT_EQ(status, 0);
         const std::string expected = expected_run(input);
-        ASSERT_EQ(run.out, expected) << "expected (by the model) and got (from trydivide) differ";
+        ASSERT_EQ(out, expected) << "expected (by the model) and got (from trydivide) differ";
         if (expected.find("Exception caught") != std::string::npos)
             ++zero_paths;
     }
     // Both paths must have been taken often, or the inputs prove little.
     EXPECT_GT(zero_paths, runs / 10);
     EXPECT_LT(zero_paths, runs * 9 / 10);
+}
+
+// The generated inputs prove the extraction that trydivide's own process
+// makes too: a few of them, run as the program itself.
+TEST(TrydivideGenerated, StoresTheSameInItsOwnProcess)
+{
+    std::mt19937 random(20261220);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    for (int n = 0; n < 30; ++n) {
+        const std::string input = generated_input(random);
+        SCOPED_TRACE("input: \"" + input + "\"");
+        const auto run = demo_test::run_program("trydivide", input);
+        ASSERT_EQ(outcome(run), "exit status 0");
+        ASSERT_EQ(run.err, "");
+        ASSERT_EQ(run.out, expected_run(input));
+    }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(WriteFailure, GivesStatusOneAndTheReason)
             GTEST_SKIP() << "no /dev/full here";
         for (const auto& program : demo_test::program_names()) {
             const auto run = run_program(program, input, Streams{failure.output});
-            EXPECT_EQ(outcome(run), "exit 1") << program;
+            EXPECT_EQ(outcome(run), "exit status 1") << program;
             EXPECT_EQ(run.err, message(program, failure.reason));
         }
     }
@@ -70,7 +70,7 @@ TEST(WriteFailure, NamesTheOutputsReasonWhenTheInputFailsToo)
         SCOPED_TRACE(std::string("input ") + what);
         for (const auto& program : demo_test::program_names()) {
             const auto run = run_program(program, "", Streams{Output::full_device, broken});
-            EXPECT_EQ(outcome(run), "exit 1") << program;
+            EXPECT_EQ(outcome(run), "exit status 1") << program;
             EXPECT_EQ(run.err, message(program, "No space left on device"));
         }
     }
@@ -87,18 +87,18 @@ TEST(WriteFailure, IsReportedWhereverTheOutputIsCut)
                                                     : std::vector<std::string>{""};
         for (const auto& stdin_text : inputs) {
             const auto whole = run_program(program, stdin_text);
-            ASSERT_EQ(outcome(whole), "exit 0") << program;
+            ASSERT_EQ(outcome(whole), "exit status 0") << program;
             for (std::size_t cut = 0; cut <= whole.out.size(); ++cut) {
                 SCOPED_TRACE(program + " cut after " + std::to_string(cut) + " bytes");
                 const Streams limited{Output::file, Input::pipe, static_cast<long long>(cut)};
                 const auto run = run_program(program, stdin_text, limited);
                 EXPECT_EQ(run.out, whole.out.substr(0, cut));
                 if (cut < whole.out.size()) {
-                    EXPECT_EQ(outcome(run), "exit 1");
+                    EXPECT_EQ(outcome(run), "exit status 1");
                     EXPECT_EQ(run.err, message(program, "File too large"));
                 }
                 else {
-                    EXPECT_EQ(outcome(run), "exit 0");
+                    EXPECT_EQ(outcome(run), "exit status 0");
                     EXPECT_EQ(run.err, "");
                 }
             }

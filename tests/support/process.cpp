@@ -76,9 +76,16 @@ std::string outcome(const Run& run)
 {
     if (run.timed_out)
         return "timed out";
-    if (run.signal != 0)
+    if (run.signal != 0) {
+        const std::pair<int, const char*> names[] = {
+            {SIGABRT, "SIGABRT"}, {SIGFPE, "SIGFPE"},   {SIGSEGV, "SIGSEGV"},
+            {SIGPIPE, "SIGPIPE"}, {SIGKILL, "SIGKILL"}, {SIGXFSZ, "SIGXFSZ"}};
+        for (const auto& [number, name] : names)
+            if (number == run.signal)
+                return std::string("signal ") + name;
         return "signal " + std::to_string(run.signal);
-    return "exit " + std::to_string(run.exit_code);
+    }
+    return "exit status " + std::to_string(run.exit_code);
 }
 
 const std::vector<std::string>& program_names()

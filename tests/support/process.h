@@ -30,8 +30,9 @@ struct Run {
     bool timed_out = false;
 };
 
-// "exit N", "signal N" or "timed out": one text to compare, so that a failure
-// shows how the child ended.
+// "exit status N", "signal SIGNAME" or "timed out", as ./run and the records
+// spell an ending: one text to compare, so that a failure shows how the
+// child ended.
 std::string outcome(const Run& run);
 
 // The programs in their order.

@@ -77,9 +77,9 @@ std::string outcome(const Run& run)
     if (run.timed_out)
         return "timed out";
     if (run.signal != 0) {
-        const std::pair<int, const char*> names[] = {
-            {SIGABRT, "SIGABRT"}, {SIGFPE, "SIGFPE"},   {SIGSEGV, "SIGSEGV"},
-            {SIGPIPE, "SIGPIPE"}, {SIGKILL, "SIGKILL"}, {SIGXFSZ, "SIGXFSZ"}};
+        const std::pair<int, const char*> names[] = {{SIGABRT, "SIGABRT"}, {SIGFPE, "SIGFPE"},
+                                                     {SIGSEGV, "SIGSEGV"}, {SIGPIPE, "SIGPIPE"},
+                                                     {SIGKILL, "SIGKILL"}, {SIGXFSZ, "SIGXFSZ"}};
         for (const auto& [number, name] : names)
             if (number == run.signal)
                 return std::string("signal ") + name;

@@ -17,6 +17,7 @@ must_fail(input_alone "a case's input without its NAME.stdout")
 # Pages: what a run shows.
 must_fail(calldivide/screen_wrong_byte.md "the screen, from line 6 of the page on, differs")
 must_fail(calldivide/screen_trailing_space.md "the screen, from line 7 of the page on, differs")
+must_fail(calldivide/screen_line_more.md "the screen, from line 8 of the page on, differs")
 must_fail(calldivide/ending_left_out.md "how it ended")
 must_fail(calldivide/another_program.md "the block's command is '$ ./run trydivide'")
 must_fail(calldivide/another_build.md "the block's command is '$ ./run --preset libcxx calldivide'")

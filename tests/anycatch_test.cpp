@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture.h"
+#include "function_output.h"
 
 void handler(int i);
 

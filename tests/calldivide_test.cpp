@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture.h"
+#include "function_output.h"
 
 void division(int i, int j);
 

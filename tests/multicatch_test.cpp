@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture.h"
+#include "function_output.h"
 
 void handler(int i);
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture.h"
+#include "function_output.h"
 #include "throwing_cout.h"
 
 void demo(int i);

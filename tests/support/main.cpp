@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture.h"
+#include "function_output.h"
 
 namespace demo_test {
 namespace {

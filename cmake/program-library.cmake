@@ -1,10 +1,10 @@
-# add_program_copy(PROGRAM TARGET [STANDARD N] [DEFINITIONS ...])
+# add_program_library(PROGRAM TARGET [STANDARD N] [DEFINITIONS ...])
 # Compiles PROGRAM's file again as the object library TARGET, for a test to
 # call its function: in the program's language mode unless STANDARD names
 # another, with the program's options and DEFINITIONS, and with main renamed
 # PROGRAM_main, out of the test's way. The program's own build shows g++'s
-# deprecation note for throwspec's list once; a copy does not repeat it.
-function(add_program_copy program target)
+# deprecation note for throwspec's list once; the library does not repeat it.
+function(add_program_library program target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "STANDARD" "DEFINITIONS")
   add_library(${target} OBJECT ${PROJECT_SOURCE_DIR}/${program}/main.cpp)
   target_compile_definitions(${target} PRIVATE main=${program}_main ${arg_DEFINITIONS})

@@ -1,4 +1,5 @@
-// Sends what std::cout is given to a string for as long as it lives.
+// What a program's function writes to std::cout when a test calls it, what
+// it lets out, and a test's name for an int.
 #pragma once
 
 #include <exception>

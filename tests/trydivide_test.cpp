@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture.h"
+#include "function_output.h"
 #include "process.h"
 
 int trydivide_main();
@@ -22,12 +22,13 @@ using demo_test::outcome;
 
 const std::string_view prompt = "Enter two numbers:";
 
-// As a terminal user types: the prompt shows while the program waits, and
-// the first number with its line end brings no echo yet, since both numbers
-// are read before either is written.
+// As a terminal user types: the prompt shows on the terminal while the program
+// waits, and the first number with its line end brings no echo yet, since both
+// numbers are read before either is written. The terminal ends each line with
+// a carriage return too.
 TEST(TrydivideAtATerminal, ShowsThePromptThenEchoesOnlyAfterBothNumbers)
 {
-    Child child("trydivide");
+    Child child("trydivide", demo_test::Streams{demo_test::Output::terminal});
 
     // The prompt comes, however slow the machine. Then ask for one byte more
     // than there should be: each wait runs its full time, and anything
@@ -39,10 +40,10 @@ TEST(TrydivideAtATerminal, ShowsThePromptThenEchoesOnlyAfterBothNumbers)
 
     child.write_input("4\n");
     const auto run = child.finish(20s);
-    EXPECT_EQ(run.out, std::string(prompt) + "Value of var1 is: 12\n"
-                                             "Value of var2 is: 4\n"
-                                             "After division, the resultant value is: 3\n"
-                                             "End of program\n");
+    EXPECT_EQ(run.out, std::string(prompt) + "Value of var1 is: 12\r\n"
+                                             "Value of var2 is: 4\r\n"
+                                             "After division, the resultant value is: 3\r\n"
+                                             "End of program\r\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(outcome(run), "exit status 0");
 }

@@ -2,7 +2,6 @@
 // and must give the output's own reason.
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +14,6 @@ using demo_test::outcome;
 using demo_test::Output;
 using demo_test::run_program;
 using demo_test::Streams;
-
-// trydivide reads two numbers; the others ignore their input. "10 0" makes it
-// throw and catch too before it finds out.
-const char* const input = "10 0\n";
 
 std::string message(const std::string& program, const std::string& reason)
 {
@@ -47,16 +42,28 @@ TEST(WriteFailure, GivesStatusOneAndTheReason)
         SCOPED_TRACE(failure.what);
         if (failure.output == Output::full_device && !have_full_device())
             GTEST_SKIP() << "no /dev/full here";
-        for (const auto& program : demo_test::program_names()) {
-            const auto run = run_program(program, input, Streams{failure.output});
-            EXPECT_EQ(outcome(run), "exit status 1") << program;
-            EXPECT_EQ(run.err, message(program, failure.reason));
+        // Every input a program's cases give it, each path it takes.
+        for (const auto& one : demo_test::all_cases()) {
+            const auto run = run_program(one.program, one.input, Streams{failure.output});
+            EXPECT_EQ(outcome(run), "exit status 1") << one.program << ", case " << one.name;
+            EXPECT_EQ(run.err, message(one.program, failure.reason));
         }
     }
 }
 
-// trydivide reads after its prompt has failed, and a read that fails sets
-// errno too: the message must still name the output's reason.
+// A reader that has gone is no error the program reports: the write raises
+// SIGPIPE, whose default action ends the program, silently, as the README says.
+TEST(WriteFailure, AReaderGoneEndsTheProgramBySigpipe)
+{
+    for (const auto& one : demo_test::all_cases()) {
+        const auto run = run_program(one.program, one.input, Streams{Output::reader_gone});
+        EXPECT_EQ(outcome(run), "signal SIGPIPE") << one.program << ", case " << one.name;
+        EXPECT_EQ(run.err, "") << one.program << ", case " << one.name;
+    }
+}
+
+// A program that reads does so after its prompt has failed, and a read that
+// fails sets errno too: the message must still name the output's reason.
 TEST(WriteFailure, NamesTheOutputsReasonWhenTheInputFailsToo)
 {
     if (!have_full_device())
@@ -77,33 +84,34 @@ TEST(WriteFailure, NamesTheOutputsReasonWhenTheInputFailsToo)
 }
 
 // Output cut at every byte: a line left unflushed when the program checks its
-// output would go unnoticed where the failure starts at the first byte.
-TEST(WriteFailure, IsReportedWhereverTheOutputIsCut)
+// output would go unnoticed where the failure starts at the first byte. A test
+// for each case, so that they run side by side.
+class WriteFailureCut : public testing::TestWithParam<demo_test::Case> {};
+
+TEST_P(WriteFailureCut, IsReportedWhereverTheOutputIsCut)
 {
-    for (const auto& program : demo_test::program_names()) {
-        // trydivide on both of its paths.
-        const std::vector<std::string> inputs = program == "trydivide"
-                                                    ? std::vector<std::string>{"10 0\n", "10 2\n"}
-                                                    : std::vector<std::string>{""};
-        for (const auto& stdin_text : inputs) {
-            const auto whole = run_program(program, stdin_text);
-            ASSERT_EQ(outcome(whole), "exit status 0") << program;
-            for (std::size_t cut = 0; cut <= whole.out.size(); ++cut) {
-                SCOPED_TRACE(program + " cut after " + std::to_string(cut) + " bytes");
-                const Streams limited{Output::file, Input::pipe, static_cast<long long>(cut)};
-                const auto run = run_program(program, stdin_text, limited);
-                EXPECT_EQ(run.out, whole.out.substr(0, cut));
-                if (cut < whole.out.size()) {
-                    EXPECT_EQ(outcome(run), "exit status 1");
-                    EXPECT_EQ(run.err, message(program, "File too large"));
-                }
-                else {
-                    EXPECT_EQ(outcome(run), "exit status 0");
-                    EXPECT_EQ(run.err, "");
-                }
-            }
+    const auto& one = GetParam();
+    const auto whole = run_program(one.program, one.input);
+    ASSERT_EQ(outcome(whole), "exit status 0");
+    for (std::size_t cut = 0; cut <= whole.out.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        const Streams limited{Output::file, Input::pipe, static_cast<long long>(cut)};
+        const auto run = run_program(one.program, one.input, limited);
+        EXPECT_EQ(run.out, whole.out.substr(0, cut));
+        if (cut < whole.out.size()) {
+            EXPECT_EQ(outcome(run), "exit status 1");
+            EXPECT_EQ(run.err, message(one.program, "File too large"));
+        }
+        else {
+            EXPECT_EQ(outcome(run), "exit status 0");
+            EXPECT_EQ(run.err, "");
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCase, WriteFailureCut, testing::ValuesIn(demo_test::all_cases()),
+                         [](const testing::TestParamInfo<demo_test::Case>& info) {
+                             return info.param.program + "_" + info.param.name;
+                         });
 
 }  // namespace

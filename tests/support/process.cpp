@@ -106,6 +106,32 @@ const std::vector<std::string>& program_names()
     return names;
 }
 
+const std::vector<Case>& all_cases()
+{
+    static const std::vector<Case> cases = [] {
+        std::vector<Case> list;
+        for (const auto& program : program_names()) {
+            std::vector<std::filesystem::path> files;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(std::filesystem::path(CASES_DIR) / program))
+                if (entry.path().extension() == ".stdout" || entry.path().extension() == ".screen")
+                    files.push_back(entry.path());
+            std::sort(files.begin(), files.end());
+            for (auto file : files) {
+                Case one{program, file.stem().string(), ""};
+                const int fd = open(file.replace_extension(".stdin").c_str(), O_RDONLY);
+                if (fd >= 0) {
+                    one.input = contents(fd);
+                    close(fd);
+                }
+                list.push_back(one);
+            }
+        }
+        return list;
+    }();
+    return cases;
+}
+
 Child::Child(const std::string& program, const Streams& streams)
 {
     const std::string path = std::string(PROGRAMS_DIR) + "/" + program;
@@ -154,6 +180,21 @@ Child::Child(const std::string& program, const Streams& streams)
         break;
     case Output::closed:
         break;
+    case Output::reader_gone:
+        if (pipe(out) != 0)
+            fail("pipe");
+        output = out[1];
+        close_fd(out[0]);
+        break;
+    case Output::terminal:
+        // The parent reads the master side, as a terminal emulator does.
+        out_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (out_ < 0 || grantpt(out_) != 0 || unlockpt(out_) != 0)
+            fail("posix_openpt");
+        output = open(ptsname(out_), O_RDWR | O_NOCTTY);
+        if (output < 0)
+            fail("ptsname");
+        break;
     }
 
     if (pipe(err) != 0)
@@ -179,7 +220,7 @@ Child::Child(const std::string& program, const Streams& streams)
         else
             close(1);
         dup2(error, 2);
-        for (int fd : {input, output, error, in[1], out[0], err[0]})
+        for (int fd : {input, output, error, in[1], out[0], err[0], out_})
             if (fd > 2)
                 close(fd);
         if (streams.file_size_limit >= 0) {

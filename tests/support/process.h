@@ -7,8 +7,9 @@
 
 namespace demo_test {
 
-// Where the child's standard output goes.
-enum class Output { pipe, file, full_device, closed };
+// Where the child's standard output goes: reader_gone is a pipe whose reading
+// end is closed before the child starts, terminal a pseudo-terminal.
+enum class Output { pipe, file, full_device, closed, reader_gone, terminal };
 
 // Where its standard input comes from: a pipe the test writes to, or one of
 // the ways it cannot be read.
@@ -37,6 +38,17 @@ std::string outcome(const Run& run);
 
 // The programs in their order.
 const std::vector<std::string>& program_names();
+
+// One of a program's output cases: its name, and what it gives the program on
+// standard input (nothing where the case has no .stdin file).
+struct Case {
+    std::string program;
+    std::string name;
+    std::string input;
+};
+
+// Every case of every program, in the programs' order and then by name.
+const std::vector<Case>& all_cases();
 
 // A built program, started with its standard error on a pipe.
 class Child {

@@ -1,0 +1,38 @@
+# add_language_mode_test(): the test language_mode, which compiles a file as
+# the first program is compiled and checks the __cplusplus it gets against the mode
+# the build names: PROGRAM_CXX_STANDARD, or the compiler's own default. It
+# takes record_properties and record_environment as a record's test does.
+function(add_language_mode_test)
+  set(standard ${PROGRAM_CXX_STANDARD})
+  if(NOT standard)
+    set(standard ${CMAKE_CXX_STANDARD_COMPUTED_DEFAULT})
+  endif()
+  set(values 98 199711L 11 201103L 14 201402L 17 201703L 20 202002L)
+  list(FIND values ${standard} at)
+  if(standard STREQUAL "23")
+    set(lowest 202003L)
+    set(highest 202301L)
+    set(expected "a draft of C++23, above 202002L and below 202302L")
+  elseif(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET values ${at} lowest)
+    set(highest ${lowest})
+    set(expected "${lowest}, C++${standard}")
+  else()
+    message(FATAL_ERROR "no __cplusplus is known for C++${standard}")
+  endif()
+  add_executable(language_mode ${PROJECT_SOURCE_DIR}/tests/language_mode.cpp)
+  # Compiled as the first program is, so that a mode the build names but does
+  # not give the programs fails.
+  list(GET PROGRAMS 0 program)
+  get_target_property(program_standard ${program} CXX_STANDARD)
+  if(program_standard)
+    set_target_properties(language_mode PROPERTIES CXX_STANDARD ${program_standard} CXX_STANDARD_REQUIRED ON)
+  endif()
+  target_compile_definitions(language_mode PRIVATE LOWEST=${lowest} HIGHEST=${highest} EXPECTED="${expected}")
+  add_test(NAME language_mode COMMAND language_mode)
+  set_tests_properties(language_mode PROPERTIES TIMEOUT ${test_timeout} ${record_properties})
+  if(record_environment)
+    set_property(TEST language_mode PROPERTY ENVIRONMENT ${record_environment})
+  endif()
+endfunction()

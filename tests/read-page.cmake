@@ -12,6 +12,8 @@
 #   ```diff          a change to PROGRAM's main.cpp, made before every run
 #                    after it in the section; it must have one;
 #   ```console       one run, as `./run PROGRAM` shows it on Linux: a record;
+#                    after a diff, inside a <details> section, so that the
+#                    learner says what will happen before seeing it;
 #   ```console TAG   the same run in the build of the preset TAG, where it
 #                    shows something else: `./run --preset TAG PROGRAM`, or a
 #                    Windows console for mingw, `> build\bin\PROGRAM.exe`.
@@ -21,11 +23,12 @@
 # the program does not exit with status 0.
 cmake_minimum_required(VERSION 3.25)
 
-set(page_tags libcxx sanitize strict-clang mingw)
+set(page_tags libcxx sanitize strict-clang mingw cxx17 libcxx-cxx17)
 
 # page_blocks(PAGE VAR) sets VAR_count and, for each block N from 1,
 # VAR_N_kind (its info string), VAR_N_text, VAR_N_line (of its first line of
-# text), VAR_N_heading and VAR_N_heading_line. Texts stay strings, never
+# text), VAR_N_heading, VAR_N_heading_line and VAR_N_collapsed, ON inside a
+# <details> section. Texts stay strings, never
 # lists: C++ is full of semicolons.
 function(page_blocks page var)
   file(READ "${page}" text)
@@ -36,6 +39,7 @@ function(page_blocks page var)
   set(heading "")
   set(heading_line 0)
   set(in_block OFF)
+  set(in_details OFF)
   while(pos LESS length)
     string(FIND "${text}" "\n" end)
     if(end EQUAL -1)
@@ -63,10 +67,15 @@ function(page_blocks page var)
       set(${var}_${count}_line ${first} PARENT_SCOPE)
       set(${var}_${count}_heading "${heading}" PARENT_SCOPE)
       set(${var}_${count}_heading_line ${heading_line} PARENT_SCOPE)
+      set(${var}_${count}_collapsed ${in_details} PARENT_SCOPE)
       set(block "")
     elseif(line MATCHES "^#+ (.*)$")
       set(heading "${CMAKE_MATCH_1}")
       set(heading_line ${number})
+    elseif(line MATCHES "^<details>")
+      set(in_details ON)
+    elseif(line MATCHES "^</details>")
+      set(in_details OFF)
     endif()
   endwhile()
   if(in_block)
@@ -253,6 +262,9 @@ function(read_page_records page program tags dir var)
         endif()
       elseif(b_${n}_text MATCHES "^(\\$ \\./run|> )")
         set(misplaced "a run shown in a '${kind}' block, which nothing checks: show it in a console block")
+      endif()
+      if(kind MATCHES "^console" AND NOT diff STREQUAL "" AND NOT b_${n}_collapsed AND NOT misplaced)
+        set(misplaced "a run after a diff stands outside a <details> section: the learner is to guess it first")
       endif()
       if(misplaced)
         string(APPEND errors_before "${shown}:${b_${n}_line}: '${section}': ${misplaced}\n")

@@ -33,6 +33,7 @@ must_fail(calldivide/unknown_build.md "a console block for no known build, 'libc
 must_fail(calldivide/tagged_alone.md "with no plain console block before it")
 must_fail(calldivide/text_block.md "a run shown in a 'text' block")
 must_fail(calldivide/never_closed.md "the block is never closed")
+must_fail(calldivide/run_in_sight.md "a run after a diff stands outside a <details> section")
 must_fail(calldivide/ellipsis_on_linux.md "'...' stands only in a Windows block")
 must_fail(calldivide/ellipsis_in_a_line.md "'...' stands only as a whole line")
 must_fail(calldivide/unsigned_status.md "'3221225475' is no status as cmd shows it")

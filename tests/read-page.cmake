@@ -199,7 +199,9 @@ function(read_page_records page program tags dir var)
     if(screen MATCHES "(^|\n)\\.\\.\\.\n" AND NOT tag STREQUAL "mingw")
       string(APPEND errors "'...' stands only in a Windows block, for lines of Windows' own\n")
     endif()
-    if(screen MATCHES "(^|\n)[^\n]*\\.\\.\\.[^\n]+\n|(^|\n)[^\n]+\\.\\.\\.\n")
+    # An elision that begins or ends a line of text; "..." inside a line, as in
+    # catch (...), is the program's or the compiler's own text.
+    if(screen MATCHES "(^|\n)\\.\\.\\.[^\n]+\n|(^|\n)[^\n]+\\.\\.\\.\n")
       string(APPEND errors "'...' stands only as a whole line\n")
     endif()
     string(REGEX MATCHALL "(^|\n)\\.\\.\\.\n" dots "${screen}")

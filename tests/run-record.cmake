@@ -199,7 +199,9 @@ if(EXISTS "${RECORD}.diff")
   else()
     include("${COMPILE_SETTINGS}")
     set(run_program "${WORK}/${program}${EXECUTABLE_SUFFIX}")
-    # Compiled as it is named from the project's root, as ./run shows it.
+    # Compiled as it is named from the project's root, as ./run shows it, and
+    # in a UTF-8 locale, whose quotes g++ uses, as on a learner's terminal.
+    set(ENV{LC_ALL} C.UTF-8)
     execute_process(COMMAND ${CXX} ${CXX_FLAGS} ${OPTIONS_${program}}
       -o "${run_program}" "${program}/main.cpp" ${LINK_FLAGS}
       WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)

@@ -20,6 +20,8 @@ must_fail(calldivide/screen_trailing_space.md "the screen, from line 7 of the pa
 must_fail(calldivide/screen_line_more.md "the screen, from line 8 of the page on, differs")
 must_fail(calldivide/ending_left_out.md "how it ended")
 must_fail(calldivide/another_program.md "the block's command is '$ ./run trydivide'")
+# A change that does not compile: the compiler's lines are compared too.
+must_fail(calldivide/compile_error_wrong.md "the screen, from line")
 must_fail(calldivide/another_build.md "the block's command is '$ ./run --preset libcxx calldivide'")
 
 # Pages: their diffs.

@@ -5,9 +5,9 @@
 // demo may let out an int, a char or a double, and nothing else. Up to C++14
 // a dynamic exception specification in the declaration says so, and the
 // language enforces it. C++17 removed it, and the compilers that define
-// _MSC_VER (MSVC, clang-cl) never enforce it. There the handlers of a
-// function-try-block enforce the same rule: the three types are rethrown,
-// anything else ends the program through std::terminate.
+// _MSC_VER never enforce it: MSVC by its documentation, clang-cl as clang
+// does for its target. There the handlers of a function-try-block keep the
+// rule: the three types are rethrown, anything else calls std::terminate.
 #if __cplusplus < 201703L && !defined(_MSC_VER)
 #define LIST_IN_DECLARATION
 #endif
@@ -63,7 +63,8 @@ int main()
     demo(2);
 
     // Each line was flushed as it was written, so a line that could not be
-    // written has left std::cout failed, and errno says why.
+    // written has left std::cout failed. errno says why where the library
+    // writes with write(2), as libstdc++ and libc++ do; ISO C++ does not say.
     if (!std::cout) {
         std::perror("throwspec: standard output could not be written");
         return 1;

@@ -10,7 +10,8 @@ set(records ${PROJECT_BINARY_DIR}/records)
 set(record_runner ${CMAKE_CURRENT_LIST_DIR}/run-record.cmake)
 
 # The blocks of a page that this build takes before the plain one: its
-# preset's, then clang++'s where it compiles.
+# preset's, then those of the preset it is made from (libcxx-cxx17 is libcxx
+# in C++17), then clang++'s where it compiles.
 set(PRESET "" CACHE STRING "The configure preset this build was made with, for the tests that prove it")
 set(build_tags "")
 if(WIN32)
@@ -19,6 +20,11 @@ else()
   if(PRESET IN_LIST page_tags)
     list(APPEND build_tags ${PRESET})
   endif()
+  foreach(tag IN LISTS page_tags)
+    if(PRESET MATCHES "^${tag}-")
+      list(APPEND build_tags ${tag})
+    endif()
+  endforeach()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND build_tags strict-clang)
   endif()
@@ -34,8 +40,13 @@ string(APPEND content "set(CXX_FLAGS ${flags})\nset(LINK_FLAGS ${link_flags})\n"
 string(APPEND content "set(EXECUTABLE_SUFFIX ${CMAKE_EXECUTABLE_SUFFIX})\n")
 foreach(program IN LISTS PROGRAMS)
   set(options "$<TARGET_PROPERTY:${program},COMPILE_OPTIONS>")
+  # With extensions off, CMake names the compiler's default mode too:
+  # -std=c++17 for g++ 12, where the compiler alone would take gnu++17.
   get_target_property(standard ${program} CXX_STANDARD)
-  if(standard)
+  if(NOT standard)
+    set(standard ${CMAKE_CXX_STANDARD_COMPUTED_DEFAULT})
+  endif()
+  if(CMAKE_CXX${standard}_STANDARD_COMPILE_OPTION)
     list(APPEND options ${CMAKE_CXX${standard}_STANDARD_COMPILE_OPTION})
   endif()
   if(CMAKE_COMPILE_WARNING_AS_ERROR)

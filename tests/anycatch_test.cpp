@@ -46,17 +46,21 @@ std::string exception_in_words()
 // handler writes its line.
 class HandledWhileWriting : public std::streambuf {
 public:
-    std::string exception;
-    std::string text;
+    const std::string& exception() const { return exception_; }
+    const std::string& text() const { return text_; }
 
 protected:
     int_type overflow(int_type c) override
     {
-        if (text.empty())
-            exception = std::current_exception() ? exception_in_words() : "no exception";
-        text += traits_type::to_char_type(c);
+        if (text_.empty())
+            exception_ = std::current_exception() ? exception_in_words() : "no exception";
+        text_ += traits_type::to_char_type(c);
         return c;
     }
+
+private:
+    std::string exception_;
+    std::string text_;
 };
 
 struct Thrown {
@@ -85,8 +89,8 @@ TEST(Handler, CatchesEachTypeThrownAndWritesOneLine)
             handler(thrown.argument);
             std::cout.rdbuf(captured);
         });
-        EXPECT_EQ(buffer.text, "Caught an exception\n");
-        EXPECT_EQ(buffer.exception, thrown.exception);
+        EXPECT_EQ(buffer.text(), "Caught an exception\n");
+        EXPECT_EQ(buffer.exception(), thrown.exception);
     }
 }
 

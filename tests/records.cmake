@@ -80,8 +80,20 @@ function(add_record_test test record)
   if(inputs)
     set(reads_input ON)
   endif()
+  # A record that changes its program has the change built by the build
+  # step, ahead of the test.
+  set(built "")
+  if(EXISTS ${record}.diff)
+    set(built ${CMAKE_CURRENT_BINARY_DIR}/built/${test})
+    add_custom_command(OUTPUT ${built}/key
+      COMMAND ${CMAKE_COMMAND} ${record_common} -DRECORD=${record} -DBUILT=${built} -DBUILD_ONLY=ON
+        -P ${record_runner}
+      DEPENDS ${record}.diff ${PROJECT_SOURCE_DIR}/${program}/main.cpp ${settings} ${record_runner}
+      COMMENT "Building the change of ${test}" VERBATIM)
+    add_custom_target(built.${test} ALL DEPENDS ${built}/key)
+  endif()
   add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} ${record_common} -DRECORD=${record}
-    -DPROGRAM=${arg_PROGRAM} -DREADS_INPUT=${reads_input} ${arg_DEFINE}
+    -DPROGRAM=${arg_PROGRAM} -DREADS_INPUT=${reads_input} ${arg_DEFINE} -DBUILT=${built}
     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/work/${test} -P ${record_runner})
   set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout} ${record_properties} ${arg_PROPERTIES})
   if(record_environment)

@@ -31,6 +31,8 @@
 # round: the record must fail, and its failure must say <reason>.
 # OTHER_MODE=ON in a build whose programs are in a language mode of its
 # choosing, not ./run's: there a page's compiler lines are not compared.
+# BUILT, a folder for the changed program of a record with a diff, which
+# BUILD_ONLY=ON makes without checking anything.
 cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
@@ -169,14 +171,19 @@ if(EXISTS "${RECORD}.where")
 else()
   file(RELATIVE_PATH where "${SOURCE_DIR}" "${RECORD}")
 endif()
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
+if(NOT BUILD_ONLY)
+  file(REMOVE_RECURSE "${WORK}")
+  file(MAKE_DIRECTORY "${WORK}")
+endif()
 
 if(EXISTS "${RECORD}.error")
   file(READ "${RECORD}.error" failures)
 endif()
 
-# The program as the record has it: changed by its diff, and built.
+# The program as the record has it: changed by its diff, and built. The build
+# step does that ahead of the test, with BUILD_ONLY=ON, and leaves in BUILT
+# the program, the compiler's log and the outcome; the test then reads them.
+# Without BUILT, or where the build step has not run, the test does it itself.
 set(run_program "${PROGRAM}")
 set(building "")
 set(ending "")
@@ -185,39 +192,71 @@ if(EXISTS "${RECORD}.stdout" OR EXISTS "${RECORD}.screen")
   set(runs ON)
 endif()
 if(EXISTS "${RECORD}.diff")
-  set(tree "${WORK}/tree")
-  file(MAKE_DIRECTORY "${tree}/${program}")
-  file(COPY_FILE "${SOURCE_DIR}/${program}/main.cpp" "${tree}/${program}/main.cpp")
-  # git looks no higher than WORK for a repository: inside the project's
-  # own, it would take the paths as the project's and could skip the file.
-  set(ENV{GIT_CEILING_DIRECTORIES} "${WORK}")
-  execute_process(COMMAND git apply "${RECORD}.diff" WORKING_DIRECTORY "${tree}"
-    RESULT_VARIABLE applied OUTPUT_VARIABLE log ERROR_VARIABLE log)
-  if(NOT applied STREQUAL "0")
+  include("${COMPILE_SETTINGS}")
+  # What the build depends on, so that a test never takes a build of another
+  # diff, file or setting: one it finds stale it builds again in WORK.
+  file(READ "${RECORD}.diff" key)
+  file(READ "${SOURCE_DIR}/${program}/main.cpp" text)
+  file(READ "${COMPILE_SETTINGS}" settings)
+  string(SHA256 key "${key}${text}${settings}")
+  set(stored "")
+  if(BUILT AND EXISTS "${BUILT}/key")
+    file(READ "${BUILT}/key" stored)
+  endif()
+  if(NOT BUILD_ONLY AND NOT stored STREQUAL key)
+    set(BUILT "${WORK}/built")
+  endif()
+  set(changed "${BUILT}/${program}${EXECUTABLE_SUFFIX}")
+  if(BUILD_ONLY OR NOT stored STREQUAL key)
+    file(REMOVE_RECURSE "${BUILT}")
+    set(tree "${BUILT}/tree")
+    file(MAKE_DIRECTORY "${tree}/${program}")
+    file(COPY_FILE "${SOURCE_DIR}/${program}/main.cpp" "${tree}/${program}/main.cpp")
+    # git looks no higher than BUILT for a repository: inside the project's
+    # own, it would take the paths as the project's and could skip the file.
+    set(ENV{GIT_CEILING_DIRECTORIES} "${BUILT}")
+    execute_process(COMMAND git apply "${RECORD}.diff" WORKING_DIRECTORY "${tree}"
+      RESULT_VARIABLE applied OUTPUT_VARIABLE log ERROR_VARIABLE log)
+    if(NOT applied STREQUAL "0")
+      set(outcome "not applied")
+    else()
+      # Compiled as it is named from the project's root, as ./run shows it,
+      # and in a UTF-8 locale, whose quotes g++ uses, as on a learner's
+      # terminal.
+      set(ENV{LC_ALL} C.UTF-8)
+      execute_process(COMMAND ${CXX} ${CXX_FLAGS} ${OPTIONS_${program}}
+        -o "${changed}" "${program}/main.cpp" ${LINK_FLAGS}
+        WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
+      set(outcome "built")
+      if(NOT built STREQUAL "0")
+        set(outcome "not built")
+      endif()
+    endif()
+    file(WRITE "${BUILT}/log" "${log}")
+    file(WRITE "${BUILT}/outcome" "${outcome}")
+    file(WRITE "${BUILT}/key" "${key}")
+    if(BUILD_ONLY)
+      return()
+    endif()
+  endif()
+  file(READ "${BUILT}/outcome" outcome)
+  file(READ "${BUILT}/log" log)
+  if(outcome STREQUAL "not applied")
     string(APPEND failures "${where}: the diff does not apply to ${program}/main.cpp, as git apply says:\n${log}")
     set(runs OFF)
   else()
-    include("${COMPILE_SETTINGS}")
-    set(run_program "${WORK}/${program}${EXECUTABLE_SUFFIX}")
-    # Compiled as it is named from the project's root, as ./run shows it, and
-    # in a UTF-8 locale, whose quotes g++ uses, as on a learner's terminal.
-    set(ENV{LC_ALL} C.UTF-8)
-    execute_process(COMMAND ${CXX} ${CXX_FLAGS} ${OPTIONS_${program}}
-      -o "${run_program}" "${program}/main.cpp" ${LINK_FLAGS}
-      WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
+    set(run_program "${changed}")
     # A Windows console shows the program's run alone, after its build.
     set(building "")
-    if(NOT built STREQUAL "0")
+    if(outcome STREQUAL "not built")
       set(building "${log}")
+      set(ending "not built")
     endif()
     if(EXISTS "${RECORD}.command")
       file(READ "${RECORD}.command" command)
       if(command MATCHES "^\\$ \\./run ")
         set(building "run: building ${program}\n${log}")
       endif()
-    endif()
-    if(NOT built STREQUAL "0")
-      set(ending "not built")
     endif()
   endif()
 endif()

@@ -223,10 +223,17 @@ if(EXISTS "${RECORD}.diff")
       # Compiled as it is named from the project's root, as ./run shows it,
       # and in a UTF-8 locale, whose quotes g++ uses, as on a learner's
       # terminal.
+      # Compiled, then linked, as the build does it: a compiler launcher can
+      # keep the one step, not both in one.
       set(ENV{LC_ALL} C.UTF-8)
       execute_process(COMMAND ${CXX} ${CXX_FLAGS} ${OPTIONS_${program}}
-        -o "${changed}" "${program}/main.cpp" ${LINK_FLAGS}
+        -c -o "${BUILT}/main.o" "${program}/main.cpp"
         WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
+      if(built STREQUAL "0")
+        execute_process(COMMAND ${CXX} ${CXX_FLAGS} -o "${changed}" "${BUILT}/main.o" ${LINK_FLAGS}
+          WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE link_log ERROR_VARIABLE link_log)
+        string(APPEND log "${link_log}")
+      endif()
       set(outcome "built")
       if(NOT built STREQUAL "0")
         set(outcome "not built")

@@ -15,3 +15,11 @@ if(NOT made STREQUAL "0")
   message("${log}")
   message(FATAL_ERROR "Wine could not make its prefix in ${PREFIX}")
 endif()
+# The prefix's own processes go on for a while after wineboot; a test started
+# while they finish met a page fault of Wine's on a busy machine. The server
+# of the prefix is waited for, so that it is written and idle first.
+get_filename_component(wine_dir "${WINE}" DIRECTORY)
+find_program(WINESERVER NAMES wineserver wineserver64 HINTS "${wine_dir}")
+if(WINESERVER)
+  execute_process(COMMAND "${WINESERVER}" -w)
+endif()

@@ -203,11 +203,10 @@ if(EXISTS "${RECORD}.diff")
   if(BUILT AND EXISTS "${BUILT}/key")
     file(READ "${BUILT}/key" stored)
   endif()
-  if(NOT BUILD_ONLY AND NOT stored STREQUAL key)
-    set(BUILT "${WORK}/built")
-  endif()
-  set(changed "${BUILT}/${program}${EXECUTABLE_SUFFIX}")
   if(BUILD_ONLY OR NOT stored STREQUAL key)
+    if(NOT BUILD_ONLY)
+      set(BUILT "${WORK}/built")
+    endif()
     file(REMOVE_RECURSE "${BUILT}")
     set(tree "${BUILT}/tree")
     file(MAKE_DIRECTORY "${tree}/${program}")
@@ -221,16 +220,16 @@ if(EXISTS "${RECORD}.diff")
       set(outcome "not applied")
     else()
       # Compiled as it is named from the project's root, as ./run shows it,
-      # and in a UTF-8 locale, whose quotes g++ uses, as on a learner's
-      # terminal.
-      # Compiled, then linked, as the build does it: a compiler launcher can
-      # keep the one step, not both in one.
+      # in a UTF-8 locale, whose quotes g++ uses on a learner's terminal; then
+      # linked, as the build does it: a compiler launcher can keep the one
+      # step, not both in one.
       set(ENV{LC_ALL} C.UTF-8)
       execute_process(COMMAND ${CXX} ${CXX_FLAGS} ${OPTIONS_${program}}
         -c -o "${BUILT}/main.o" "${program}/main.cpp"
         WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
       if(built STREQUAL "0")
-        execute_process(COMMAND ${CXX} ${CXX_FLAGS} -o "${changed}" "${BUILT}/main.o" ${LINK_FLAGS}
+        execute_process(COMMAND ${CXX} ${CXX_FLAGS} -o "${BUILT}/${program}${EXECUTABLE_SUFFIX}"
+          "${BUILT}/main.o" ${LINK_FLAGS}
           WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE link_log ERROR_VARIABLE link_log)
         string(APPEND log "${link_log}")
       endif()
@@ -246,6 +245,7 @@ if(EXISTS "${RECORD}.diff")
       return()
     endif()
   endif()
+  set(changed "${BUILT}/${program}${EXECUTABLE_SUFFIX}")
   file(READ "${BUILT}/outcome" outcome)
   file(READ "${BUILT}/log" log)
   if(outcome STREQUAL "not applied")
@@ -254,7 +254,6 @@ if(EXISTS "${RECORD}.diff")
   else()
     set(run_program "${changed}")
     # A Windows console shows the program's run alone, after its build.
-    set(building "")
     if(outcome STREQUAL "not built")
       set(building "${log}")
       set(ending "not built")

@@ -1,7 +1,7 @@
 # add_language_mode_test(): the test language_mode, which compiles a file as
 # the first program is compiled and checks the __cplusplus it gets against the mode
 # the build names: PROGRAM_CXX_STANDARD, or the compiler's own default. It
-# takes record_properties and record_environment as a record's test does.
+# has the properties of a record's test (record_test_properties).
 function(add_language_mode_test)
   set(standard ${PROGRAM_CXX_STANDARD})
   if(NOT standard)
@@ -31,8 +31,5 @@ function(add_language_mode_test)
   endif()
   target_compile_definitions(language_mode PRIVATE LOWEST=${lowest} HIGHEST=${highest} EXPECTED="${expected}")
   add_test(NAME language_mode COMMAND language_mode)
-  set_tests_properties(language_mode PROPERTIES TIMEOUT ${test_timeout} ${record_properties})
-  if(record_environment)
-    set_property(TEST language_mode PROPERTY ENVIRONMENT ${record_environment})
-  endif()
+  record_test_properties(language_mode)
 endfunction()

@@ -3,6 +3,7 @@
 # own fixtures, which must fail. The same in every build, native or for
 # Windows, where CMAKE_CROSSCOMPILING_EMULATOR runs them.
 include(${CMAKE_CURRENT_LIST_DIR}/read-page.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/language-mode.cmake)
 
 # No test may hang: one that runs this long fails, by its name.
 set(test_timeout 100)
@@ -67,6 +68,24 @@ if(PROGRAM_CXX_STANDARD)
   list(APPEND record_common -DOTHER_MODE=ON)
 endif()
 
+# record_test_properties(TEST [PROPERTY VALUE...]): the time limit,
+# record_properties and record_environment, which every test that runs a
+# program of the build has, and the properties given.
+function(record_test_properties test)
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout} ${record_properties} ${ARGN})
+  if(record_environment)
+    set_property(TEST ${test} PROPERTY ENVIRONMENT ${record_environment})
+  endif()
+endfunction()
+
+# case_inputs(PROGRAM VAR): the .stdin files of PROGRAM's cases, sorted; empty
+# for a program that reads no input.
+function(case_inputs program var)
+  file(GLOB inputs ${PROJECT_SOURCE_DIR}/tests/cases/${program}/*.stdin)
+  list(SORT inputs)
+  set(${var} "${inputs}" PARENT_SCOPE)
+endfunction()
+
 # add_record_test(TEST RECORD [PROGRAM FILE] [DEFINE -DVAR=VALUE...]
 #                 [PROPERTIES ...]): TEST checks RECORD, run on FILE, within
 # the time limit, in a folder of its own, with record_properties and
@@ -76,7 +95,7 @@ function(add_record_test test record)
   get_filename_component(folder "${record}" DIRECTORY)
   get_filename_component(program "${folder}" NAME)
   set(reads_input OFF)
-  file(GLOB inputs ${PROJECT_SOURCE_DIR}/tests/cases/${program}/*.stdin)
+  case_inputs(${program} inputs)
   if(inputs)
     set(reads_input ON)
   endif()
@@ -95,10 +114,7 @@ function(add_record_test test record)
   add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} ${record_common} -DRECORD=${record}
     -DPROGRAM=${arg_PROGRAM} -DREADS_INPUT=${reads_input} ${arg_DEFINE} -DBUILT=${built}
     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/work/${test} -P ${record_runner})
-  set_tests_properties(${test} PROPERTIES TIMEOUT ${test_timeout} ${record_properties} ${arg_PROPERTIES})
-  if(record_environment)
-    set_property(TEST ${test} PROPERTY ENVIRONMENT ${record_environment})
-  endif()
+  record_test_properties(${test} ${arg_PROPERTIES})
 endfunction()
 
 # case_records(DIR VAR): every case under DIR, each NAME.stdout in the folder
@@ -195,4 +211,15 @@ function(add_checker_tests)
     add_record_test(${test} ${record} PROGRAM "${built}" DEFINE "-DEXPECT_FAILURE=${reason}")
   endfunction()
   include(${dir}/must-fail.cmake)
+endfunction()
+
+# add_tests_of_every_build(): what a native build and a Windows build test
+# alike: the language mode, the output cases, the lessons and the checker's
+# fixtures.
+function(add_tests_of_every_build)
+  add_language_mode_test()
+  list(GET PROGRAMS 0 program)
+  add_case_tests("" $<TARGET_FILE_DIR:${program}>)
+  add_page_tests()
+  add_checker_tests()
 endfunction()

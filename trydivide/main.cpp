@@ -39,8 +39,7 @@ int main()
     std::cout << "End of program" << std::endl;
 
     // Each line was flushed as it was written, so a line that could not be
-    // written has left std::cout failed. errno says why where the library
-    // writes with write(2), as libstdc++ and libc++ do; ISO C++ does not say.
+    // written has left std::cout failed. errno is the C library's reason for it.
     if (!std::cout) {
         std::perror("trydivide: standard output could not be written");
         return 1;

@@ -28,6 +28,7 @@ must_fail(calldivide/another_build.md "the block's command is '$ ./run --preset 
 must_fail(calldivide/wrong_context.md "the diff does not apply")
 must_fail(calldivide/wrong_count.md "the diff does not apply")
 must_fail(calldivide/second_hunk.md "the diff does not apply")
+must_fail(calldivide/hunk_longer_than_header.md "counts 9 old and 15 new lines, and its body holds 10 and 16")
 must_fail(calldivide/no_outcome.md "the diff is followed by no console block")
 
 # Pages: their blocks.

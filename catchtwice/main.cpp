@@ -12,8 +12,7 @@ void handler(int i)
     catch (char a) {
         std::cout << "Character " << a << " caught inside handler" << std::endl;
         // Rethrows the exception being handled, the very object, not a copy of
-        // a. It leaves the whole try statement, so the handler below never
-        // sees it.
+        // a. It leaves the whole try-block, so the handler below never sees it.
         throw;
     }
     catch (int j) {

@@ -23,7 +23,7 @@
 # the program does not exit with status 0.
 cmake_minimum_required(VERSION 3.25)
 
-set(page_tags libcxx sanitize strict-clang mingw cxx17 libcxx-cxx17)
+set(page_tags libcxx sanitize strict-clang strict-gcc mingw cxx17 libcxx-cxx17)
 
 # page_blocks(PAGE VAR) sets VAR_count and, for each block N from 1,
 # VAR_N_kind (its info string), VAR_N_text, VAR_N_line (of its first line of

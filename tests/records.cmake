@@ -30,6 +30,11 @@ else()
     list(APPEND build_tags strict-clang)
   endif()
 endif()
+# g++ with warnings made errors shows what strict-gcc's block shows, in any
+# build: a change that g++ warns of is not built there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_COMPILE_WARNING_AS_ERROR AND NOT "strict-gcc" IN_LIST build_tags)
+  list(APPEND build_tags strict-gcc)
+endif()
 
 # How the build compiles each program, for a record that changes one.
 set(settings ${CMAKE_CURRENT_BINARY_DIR}/compile-settings.cmake)

@@ -1,9 +1,25 @@
-# cmake -DWINE=<wine> -DPREFIX=<folder> -P wine-prefix.cmake
+# cmake -DWINE=<wine> -DPREFIX=<folder> [-DSTOP=ON] -P wine-prefix.cmake
 # Makes a Wine prefix anew for the tests: with no debugger for a program that
-# crashes, which then ends with its own status, as on Windows.
-file(REMOVE_RECURSE "${PREFIX}")
+# crashes, which then ends with its own status, as on Windows. Its server is
+# left running until STOP=ON stops it, after the last test: a test that
+# started while a server was starting or ending met a Wine that could not
+# start its program.
 set(ENV{WINEPREFIX} "${PREFIX}")
 set(ENV{WINEDEBUG} "-all")
+get_filename_component(wine_dir "${WINE}" DIRECTORY)
+find_program(WINESERVER NAMES wineserver wineserver64 HINTS "${wine_dir}" /usr/lib/wine)
+if(NOT WINESERVER)
+  message(FATAL_ERROR "no wineserver beside ${WINE}: the tests need one to keep running")
+endif()
+if(STOP)
+  execute_process(COMMAND "${WINESERVER}" -k)
+  return()
+endif()
+# A server left by an earlier run of the tests ends first.
+if(EXISTS "${PREFIX}")
+  execute_process(COMMAND "${WINESERVER}" -k OUTPUT_QUIET ERROR_QUIET)
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 execute_process(COMMAND "${WINE}" wineboot --init RESULT_VARIABLE made OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -17,9 +33,12 @@ if(NOT made STREQUAL "0")
 endif()
 # The prefix's own processes go on for a while after wineboot; a test started
 # while they finish met a page fault of Wine's on a busy machine. The server
-# of the prefix is waited for, so that it is written and idle first.
-get_filename_component(wine_dir "${WINE}" DIRECTORY)
-find_program(WINESERVER NAMES wineserver wineserver64 HINTS "${wine_dir}")
-if(WINESERVER)
-  execute_process(COMMAND "${WINESERVER}" -w)
+# of the prefix is waited for, so that it is written and idle first; then one
+# is started that stays until it is stopped. It runs on in the background,
+# its output nowhere, so that CTest does not wait for it.
+execute_process(COMMAND "${WINESERVER}" -w)
+execute_process(COMMAND "${WINESERVER}" -p
+  INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null RESULT_VARIABLE started)
+if(NOT started STREQUAL "0")
+  message(FATAL_ERROR "the Wine server of ${PREFIX} could not be started (${started})")
 endif()

@@ -39,11 +39,15 @@ TEST(TrydivideAtATerminal, ShowsThePromptThenEchoesOnlyAfterBothNumbers)
     EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
 
     child.write_input("4\n");
+    const std::string answer = std::string(prompt) + "Value of var1 is: 12\r\n"
+                                                     "Value of var2 is: 4\r\n"
+                                                     "After division, the resultant value is: 3\r\n"
+                                                     "End of program\r\n";
+    // The whole answer comes while the input is still open: a program that
+    // read on past the two numbers would wait here for more.
+    EXPECT_EQ(child.read_output(answer.size(), 20s), answer);
     const auto run = child.finish(20s);
-    EXPECT_EQ(run.out, std::string(prompt) + "Value of var1 is: 12\r\n"
-                                             "Value of var2 is: 4\r\n"
-                                             "After division, the resultant value is: 3\r\n"
-                                             "End of program\r\n");
+    EXPECT_EQ(run.out, answer);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(outcome(run), "exit status 0");
 }

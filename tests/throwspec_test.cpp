@@ -48,8 +48,9 @@ template <typename T> void expect_passes(T value)
             demo(i);
             ADD_FAILURE() << "nothing left demo";
         }
-        catch (T a) {
+        catch (T& a) {
             EXPECT_EQ(a, value);
+            EXPECT_EQ(&a, demo_test::last_thrown()) << "a copy left demo, not the exception thrown";
         }
         catch (...) {
             ADD_FAILURE() << "something of another type left demo";
@@ -57,7 +58,8 @@ template <typename T> void expect_passes(T value)
     }
 }
 
-// The three listed types leave demo unhindered, each caught as itself.
+// The three listed types leave demo unhindered, each caught as itself: the
+// very exception object thrown inside it.
 TEST(DemoListedTypes, PassOutUnchanged)
 {
     expect_passes(7);

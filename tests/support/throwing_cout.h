@@ -11,6 +11,14 @@
 
 namespace demo_test {
 
+// Where the exception object that a ThrowingBuffer threw last lives, for a
+// test to see that what reaches it is that very object, not a copy.
+inline const void*& last_thrown()
+{
+    static const void* where = nullptr;
+    return where;
+}
+
 // Every write to it throws a copy of value. With badbit exceptions on, a
 // stream passes that very exception on to its caller, so a clause of demo
 // that writes to std::cout throws value out of demo.
@@ -19,7 +27,16 @@ public:
     explicit ThrowingBuffer(T value) : value_(value) {}
 
 protected:
-    int_type overflow(int_type) override { throw value_; }
+    int_type overflow(int_type) override
+    {
+        try {
+            throw value_;
+        }
+        catch (T& thrown) {
+            last_thrown() = &thrown;
+            throw;
+        }
+    }
 
 private:
     T value_;

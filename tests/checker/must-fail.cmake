@@ -14,6 +14,11 @@ must_fail(misspelt_program "trydivde names no program")
 must_fail(misspelt_ending "not NAME.stdout or NAME.stdin in a program's folder")
 must_fail(input_alone "a case's input without its NAME.stdout")
 
+# A folder with a program that PROGRAMS does not list.
+must_fail(unlisted_program "seventh/main.cpp: seventh is not in PROGRAMS")
+# A test file that names no program and no test of the suite.
+must_fail(unbuilt_test_file "nosuch_test.cpp: names no program")
+
 # Pages: what a run shows.
 must_fail(calldivide/screen_wrong_byte.md "the screen, from line 6 of the page on, differs")
 must_fail(calldivide/screen_trailing_space.md "the screen, from line 7 of the page on, differs")

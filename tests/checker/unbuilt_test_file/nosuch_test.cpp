@@ -1,0 +1,2 @@
+// A test file that names no program: nothing builds it.
+int main() {}

@@ -1,35 +1,47 @@
-# add_language_mode_test(): the test language_mode, which compiles a file as
-# the first program is compiled and checks the __cplusplus it gets against the mode
-# the build names: PROGRAM_CXX_STANDARD, or the compiler's own default. It
-# has the properties of a record's test (record_test_properties).
+# add_language_mode_test(): a test language_mode.PROGRAM for each program,
+# which compiles a file as that program is compiled and checks the
+# __cplusplus it gets against the mode the build names: the one in its
+# preset's name (cxx17), else PROGRAM_CXX_STANDARD, else the compiler's own
+# default, or C++14 for throwspec. So a mode that the build names but does not
+# give a program fails, and so does a preset that has lost its own. Each also
+# checks that no GNU extensions are on. The tests have the properties of a
+# record's test (record_test_properties).
 function(add_language_mode_test)
-  set(standard ${PROGRAM_CXX_STANDARD})
-  if(NOT standard)
-    set(standard ${CMAKE_CXX_STANDARD_COMPUTED_DEFAULT})
+  set(named ${PROGRAM_CXX_STANDARD})
+  if(PRESET MATCHES "(^|-)cxx([0-9]+)$")
+    set(named ${CMAKE_MATCH_2})
   endif()
-  set(values 98 199711L 11 201103L 14 201402L 17 201703L 20 202002L)
-  list(FIND values ${standard} at)
-  if(standard STREQUAL "23")
-    set(lowest 202003L)
-    set(highest 202301L)
-    set(expected "a draft of C++23, above 202002L and below 202302L")
-  elseif(at GREATER_EQUAL 0)
-    math(EXPR at "${at} + 1")
-    list(GET values ${at} lowest)
-    set(highest ${lowest})
-    set(expected "${lowest}, C++${standard}")
-  else()
-    message(FATAL_ERROR "no __cplusplus is known for C++${standard}")
-  endif()
-  add_executable(language_mode ${PROJECT_SOURCE_DIR}/tests/language_mode.cpp)
-  # Compiled as the first program is, so that a mode the build names but does
-  # not give the programs fails.
-  list(GET PROGRAMS 0 program)
-  get_target_property(program_standard ${program} CXX_STANDARD)
-  if(program_standard)
-    set_target_properties(language_mode PROPERTIES CXX_STANDARD ${program_standard} CXX_STANDARD_REQUIRED ON)
-  endif()
-  target_compile_definitions(language_mode PRIVATE LOWEST=${lowest} HIGHEST=${highest} EXPECTED="${expected}")
-  add_test(NAME language_mode COMMAND language_mode)
-  record_test_properties(language_mode)
+  foreach(program IN LISTS PROGRAMS)
+    set(standard ${named})
+    if(NOT standard)
+      get_target_property(standard ${program} CXX_STANDARD)
+    endif()
+    if(NOT standard)
+      set(standard ${CMAKE_CXX_STANDARD_COMPUTED_DEFAULT})
+    endif()
+    set(values 98 199711L 11 201103L 14 201402L 17 201703L 20 202002L)
+    list(FIND values ${standard} at)
+    if(standard STREQUAL "23")
+      set(lowest 202003L)
+      set(highest 202301L)
+      set(expected "a draft of C++23, above 202002L and below 202302L")
+    elseif(at GREATER_EQUAL 0)
+      math(EXPR at "${at} + 1")
+      list(GET values ${at} lowest)
+      set(highest ${lowest})
+      set(expected "${lowest}, C++${standard}")
+    else()
+      message(FATAL_ERROR "no __cplusplus is known for C++${standard}")
+    endif()
+    set(test language_mode.${program})
+    add_executable(${test} ${PROJECT_SOURCE_DIR}/tests/language_mode.cpp)
+    # Compiled as the program is: its mode, its options.
+    get_target_property(program_standard ${program} CXX_STANDARD)
+    if(program_standard)
+      set_target_properties(${test} PROPERTIES CXX_STANDARD ${program_standard} CXX_STANDARD_REQUIRED ON)
+    endif()
+    target_compile_definitions(${test} PRIVATE LOWEST=${lowest} HIGHEST=${highest} EXPECTED="${expected}")
+    add_test(NAME ${test} COMMAND ${test})
+    record_test_properties(${test})
+  endforeach()
 endfunction()

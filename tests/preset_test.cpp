@@ -1,5 +1,8 @@
 // What a preset claims of its build, proved in that build: libcxx's standard
-// library is libc++, and sanitize's AddressSanitizer reports what it finds.
+// library is libc++; sanitize's AddressSanitizer reports what it finds, and
+// its locals left without an initializer are filled with a pattern.
+#include <cstddef>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +26,38 @@ TEST(PresetDeathTest, SanitizeReportsAHeapBufferOverflow)
             delete[] numbers;
         },
         "AddressSanitizer: heap-buffer-overflow");
+}
+
+// Leaves bytes that differ from each other where the next call's locals go.
+__attribute__((noinline)) void leave_bytes_on_the_stack()
+{
+    volatile unsigned char bytes[256];
+    for (std::size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<unsigned char>(i);
+}
+
+// Whether a local left without an initializer holds one byte, not zero,
+// repeated: the pattern of -ftrivial-auto-var-init=pattern, not what an
+// earlier call left. The compiler's warning of the read is the point.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+__attribute__((noinline)) bool uninitialized_local_holds_a_pattern()
+{
+    volatile unsigned char bytes[16];  // NOLINT: left without an initializer, on purpose
+    for (std::size_t i = 1; i < sizeof bytes; ++i)
+        if (bytes[i] != bytes[0])
+            return false;
+    return bytes[0] != 0;
+}
+#pragma GCC diagnostic pop
+
+TEST(Preset, SanitizeFillsUninitializedLocalsWithAPattern)
+{
+    leave_bytes_on_the_stack();
+    EXPECT_TRUE(uninitialized_local_holds_a_pattern());
 }
 #endif
 

@@ -42,3 +42,12 @@ execute_process(COMMAND "${WINESERVER}" -p
 if(NOT started STREQUAL "0")
   message(FATAL_ERROR "the Wine server of ${PREFIX} could not be started (${started})")
 endif()
+# The first program Wine starts starts its services too, and they stay as long
+# as the server, holding what that program's output was: were it a test's,
+# CTest would wait for that test until its time ran out. So a program of the
+# fixture's own, with its output nowhere, starts them.
+execute_process(COMMAND "${WINE}" cmd /c exit
+  INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null RESULT_VARIABLE started)
+if(NOT started STREQUAL "0")
+  message(FATAL_ERROR "Wine could not start a program in ${PREFIX} (${started})")
+endif()

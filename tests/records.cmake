@@ -281,6 +281,22 @@ endfunction()
 # fixtures.
 function(add_tests_of_every_build)
   add_language_mode_test()
+  # A build that is to make warnings errors refuses a file that warns, for
+  # the reason of a warning made an error.
+  if(CMAKE_COMPILE_WARNING_AS_ERROR OR PRESET MATCHES "^strict-")
+    add_executable(warning_probe EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/checker/warns/main.cpp)
+    add_test(NAME checker.warnings_are_errors
+      COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target warning_probe)
+    set_tests_properties(checker.warnings_are_errors PROPERTIES TIMEOUT ${test_timeout}
+      PASS_REGULAR_EXPRESSION "-Werror(=|,-W)unused-variable")
+  endif()
+  # Where a launcher such as valgrind runs the records, it fails one of a
+  # program that leaks.
+  if(RECORD_LAUNCHER)
+    add_executable(leaks ${PROJECT_SOURCE_DIR}/tests/checker/leaks/main.cpp)
+    add_record_test(checker.leaks ${PROJECT_SOURCE_DIR}/tests/checker/leaks/run
+      PROGRAM $<TARGET_FILE:leaks> DEFINE "-DEXPECT_FAILURE=how it ended")
+  endif()
   set(shown_sep "")
   listed_record(${PROJECT_SOURCE_DIR} listed)
   add_record_test(programs.are_listed ${listed})

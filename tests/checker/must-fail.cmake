@@ -13,9 +13,10 @@ must_fail(calldivide/stray_error "stray_error: standard error")
 must_fail(misspelt_program "trydivde names no program")
 must_fail(misspelt_ending "not NAME.stdout or NAME.stdin in a program's folder")
 must_fail(input_alone "a case's input without its NAME.stdout")
+must_fail(no_cases "tests/checker/no_cases/throwspec/ holds no case of throwspec: add NAME.stdout there")
 
 # A folder with a program that PROGRAMS does not list.
-must_fail(unlisted_program "seventh/main.cpp: seventh is not in PROGRAMS")
+must_fail(unlisted_program "not_listed/main.cpp: not_listed is not in PROGRAMS")
 # A test file that names no program and no test of the suite.
 must_fail(unbuilt_test_file "nosuch_test.cpp: names no program")
 
@@ -42,6 +43,8 @@ must_fail(calldivide/tagged_alone.md "with no plain console block before it")
 must_fail(calldivide/text_block.md "a run shown in a 'text' block")
 must_fail(calldivide/never_closed.md "the block is never closed")
 must_fail(calldivide/run_in_sight.md "a run after a diff stands outside a <details> section")
+# A lesson page that is not there.
+must_fail(calldivide/missing.md "tests/checker/calldivide/missing.md is missing")
 must_fail(calldivide/ellipsis_on_linux.md "'...' stands only in a Windows block")
 must_fail(calldivide/ellipsis_in_a_line.md "'...' stands only as a whole line")
 must_fail(calldivide/unsigned_status.md "'3221225475' is no status as cmd shows it")

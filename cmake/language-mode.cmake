@@ -1,4 +1,4 @@
-# add_language_mode_test(): a test language_mode.PROGRAM for each program,
+# add_language_mode_test(): a test PROGRAM.language_mode for each program,
 # which compiles a file as that program is compiled and checks the
 # __cplusplus it gets against the mode the build names: the one in its
 # preset's name (cxx17), else PROGRAM_CXX_STANDARD, else the compiler's own
@@ -41,7 +41,7 @@ function(add_language_mode_test)
       set_target_properties(${test} PROPERTIES CXX_STANDARD ${program_standard} CXX_STANDARD_REQUIRED ON)
     endif()
     target_compile_definitions(${test} PRIVATE LOWEST=${lowest} HIGHEST=${highest} EXPECTED="${expected}")
-    add_test(NAME ${test} COMMAND ${test})
-    record_test_properties(${test})
+    add_test(NAME ${program}.language_mode COMMAND ${test})
+    record_test_properties(${program}.language_mode)
   endforeach()
 endfunction()

@@ -253,7 +253,7 @@ endfunction()
 
 # The checker's own fixtures under tests/checker, each named in
 # tests/checker/must-fail.cmake with the reason it must fail for, as the test
-# checker.<fixture>: a page, PROGRAM/NAME.md, a record, PROGRAM/NAME, or a
+# checker.<fixture's own name>: a page, PROGRAM/NAME.md, a record, PROGRAM/NAME, or a
 # folder of cases.
 function(add_checker_tests)
   set(dir ${PROJECT_SOURCE_DIR}/tests/checker)
@@ -265,7 +265,9 @@ function(add_checker_tests)
     endif()
     string(REGEX MATCH "^[^/]+" program ${fixture})
     string(REGEX REPLACE "\\.md$" "" fixture_name ${fixture})
-    string(REPLACE "/" "." test checker.${fixture_name})
+    # Named for the fault alone: a fixture only borrows its program.
+    get_filename_component(fault ${fixture_name} NAME)
+    set(test checker.${fault})
     file(GLOB mains ${dir}/${fixture}/*/main.cpp)
     file(GLOB test_files ${dir}/${fixture}/*_test.cpp)
     if(test_files)

@@ -396,6 +396,7 @@ else()
   endif()
 endif()
 
+set(failures_before_run "${failures}")
 if(runs AND EXISTS "${RECORD}.screen")
   set(what "${where}: the screen")
   if(EXISTS "${RECORD}.first-line")
@@ -428,6 +429,26 @@ if(runs)
     file(READ "${RECORD}.ending" expected_ending)
   endif()
   expect("${where}: how it ended" "${ending}" "${expected_ending}")
+endif()
+
+# Writing mode, for tests/write-pages: a page's block that differs from what
+# this build shows is written out as the build shows it, with the page and
+# the line where its text starts. A block that breaks a rule of the page is
+# left for its author.
+if(DEFINED ENV{RECORD_WRITE_DIR} AND runs AND EXISTS "${RECORD}.first-line" AND NOT EXISTS "${RECORD}.error"
+   AND NOT failures STREQUAL failures_before_run)
+  file(READ "${RECORD}.command" command)
+  file(READ "${RECORD}.first-line" first)
+  string(REGEX MATCH "^[^:]+" page "${where}")
+  set(block "${command}\n${got_screen}")
+  if(command MATCHES "^> ")
+    string(REGEX REPLACE "^exit status " "" status "${ending}")
+    string(APPEND block "> echo %ERRORLEVEL%\n${status}\n")
+  elseif(NOT ending STREQUAL "exit status 0")
+    string(APPEND block "run: ${program}: ${ending}\n")
+  endif()
+  string(MAKE_C_IDENTIFIER "${page}" name)
+  file(WRITE "$ENV{RECORD_WRITE_DIR}/${name}.${first}" "${page}\n${first}\n${block}")
 endif()
 
 if(DEFINED EXPECT_FAILURE)

@@ -36,30 +36,21 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_COMPILE_WARNING_AS_ERROR AND N
   list(APPEND build_tags strict-gcc)
 endif()
 
-# How the build compiles each program, for a record that changes one.
+# How the build compiles each program, for a record that changes one: each
+# program's own compile command, from compile_commands.json, which the build
+# writes; then the link, with the flags the build links with.
+if(NOT CMAKE_EXPORT_COMPILE_COMMANDS)
+  message(FATAL_ERROR "the lessons' changes are compiled with the commands of compile_commands.json, which this build does not write")
+endif()
 set(settings ${CMAKE_CURRENT_BINARY_DIR}/compile-settings.cmake)
 string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
 separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
 separate_arguments(link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
-set(content "set(CXX ${CMAKE_CXX_COMPILER_LAUNCHER} ${CMAKE_CXX_COMPILER})\n")
+set(content "set(COMPILE_COMMANDS ${PROJECT_BINARY_DIR}/compile_commands.json)\n")
+string(APPEND content "set(COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})\n")
+string(APPEND content "set(CXX ${CMAKE_CXX_COMPILER_LAUNCHER} ${CMAKE_CXX_COMPILER})\n")
 string(APPEND content "set(CXX_FLAGS ${flags})\nset(LINK_FLAGS ${link_flags})\n")
 string(APPEND content "set(EXECUTABLE_SUFFIX ${CMAKE_EXECUTABLE_SUFFIX})\n")
-foreach(program IN LISTS PROGRAMS)
-  set(options "$<TARGET_PROPERTY:${program},COMPILE_OPTIONS>")
-  # With extensions off, CMake names the compiler's default mode too:
-  # -std=c++17 for g++ 12, where the compiler alone would take gnu++17.
-  get_target_property(standard ${program} CXX_STANDARD)
-  if(NOT standard)
-    set(standard ${CMAKE_CXX_STANDARD_COMPUTED_DEFAULT})
-  endif()
-  if(CMAKE_CXX${standard}_STANDARD_COMPILE_OPTION)
-    list(APPEND options ${CMAKE_CXX${standard}_STANDARD_COMPILE_OPTION})
-  endif()
-  if(CMAKE_COMPILE_WARNING_AS_ERROR)
-    list(APPEND options ${CMAKE_CXX_COMPILE_OPTIONS_WARNING_AS_ERROR})
-  endif()
-  string(APPEND content "set(OPTIONS_${program} ${options})\n")
-endforeach()
 file(GENERATE OUTPUT ${settings} CONTENT "${content}")
 
 set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
@@ -113,6 +104,7 @@ function(add_record_test test record)
       COMMAND ${CMAKE_COMMAND} ${record_common} -DRECORD=${record} -DBUILT=${built} -DBUILD_ONLY=ON
         -P ${record_runner}
       DEPENDS ${record}.diff ${PROJECT_SOURCE_DIR}/${program}/main.cpp ${settings} ${record_runner}
+        ${PROJECT_BINARY_DIR}/compile_commands.json
       COMMENT "Building the change of ${test}" VERBATIM)
     add_custom_target(built.${test} ALL DEPENDS ${built}/key)
   endif()
@@ -328,4 +320,13 @@ function(add_tests_of_every_build)
   add_case_tests("" $<TARGET_FILE_DIR:${program}>)
   add_page_tests()
   add_checker_tests()
+  # A definition given to one program's target reaches its lessons' changes,
+  # which are compiled with the program's own command: this page's change
+  # builds only where it does.
+  target_compile_definitions(calldivide PRIVATE CHANGES_TAKE_THE_TARGETS_OPTIONS)
+  set(page ${PROJECT_SOURCE_DIR}/tests/checker/calldivide/target_definition.md)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+  read_page_records(${page} calldivide "${build_tags}" ${records}/checker/target_definition/calldivide names)
+  add_record_test(checker.target_definition ${records}/checker/target_definition/calldivide/${names}
+    PROGRAM $<TARGET_FILE:calldivide>)
 endfunction()

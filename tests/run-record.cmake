@@ -23,7 +23,8 @@
 # page shows, as read-page.cmake writes it.
 #
 # Also given: WORK, a folder of the check's own; SOURCE_DIR, the project's;
-# COMPILE_SETTINGS, how the build compiles a program; READS_INPUT=ON for a
+# COMPILE_SETTINGS, where the build's compile_commands.json is, whose command
+# for the program compiles its change, and how the build links; READS_INPUT=ON for a
 # program that reads standard input; WINDOWS=ON where the programs are
 # Windows programs, then run through cmd (and EMULATOR, Wine, from another
 # system) so that the status is the whole one cmd shows; LAUNCHER, a command
@@ -198,7 +199,8 @@ if(EXISTS "${RECORD}.diff")
   file(READ "${RECORD}.diff" key)
   file(READ "${SOURCE_DIR}/${program}/main.cpp" text)
   file(READ "${COMPILE_SETTINGS}" settings)
-  string(SHA256 key "${key}${text}${settings}")
+  file(READ "${COMPILE_COMMANDS}" commands)
+  string(SHA256 key "${key}${text}${settings}${commands}")
   set(stored "")
   if(BUILT AND EXISTS "${BUILT}/key")
     file(READ "${BUILT}/key" stored)
@@ -224,8 +226,34 @@ if(EXISTS "${RECORD}.diff")
       # linked, as the build does it: a compiler launcher can keep the one
       # step, not both in one.
       set(ENV{LC_ALL} C.UTF-8)
-      execute_process(COMMAND ${CXX} ${CXX_FLAGS} ${OPTIONS_${program}}
-        -c -o "${BUILT}/main.o" "${program}/main.cpp"
+      # The program's own compile command, as the build wrote it, with this
+      # copy's object file and source in place of the program's.
+      string(JSON count LENGTH "${commands}")
+      math(EXPR last "${count} - 1")
+      set(compile "")
+      foreach(i RANGE ${last})
+        string(JSON command GET "${commands}" ${i} command)
+        if(command MATCHES " -o CMakeFiles/${program}\\.dir/")
+          set(compile "${command}")
+          break()
+        endif()
+      endforeach()
+      if(compile STREQUAL "")
+        message(FATAL_ERROR "${COMPILE_COMMANDS} holds no command that compiles ${program}")
+      endif()
+      separate_arguments(compile UNIX_COMMAND "${compile}")
+      foreach(option -o -c)
+        list(FIND compile ${option} at)
+        math(EXPR at "${at} + 1")
+        list(REMOVE_AT compile ${at})
+        if(option STREQUAL "-o")
+          list(INSERT compile ${at} "${BUILT}/main.o")
+        else()
+          list(INSERT compile ${at} "${program}/main.cpp")
+        endif()
+      endforeach()
+      file(WRITE "${BUILT}/compile" "${compile}")
+      execute_process(COMMAND ${COMPILER_LAUNCHER} ${compile}
         WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
       if(built STREQUAL "0")
         execute_process(COMMAND ${CXX} ${CXX_FLAGS} -o "${BUILT}/${program}${EXECUTABLE_SUFFIX}"

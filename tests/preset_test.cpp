@@ -1,6 +1,7 @@
 // What a preset claims of its build, proved in that build: libcxx's standard
 // library is libc++; sanitize's AddressSanitizer reports what it finds, and
-// its locals left without an initializer are filled with a pattern.
+// its locals left without an initializer are filled with a pattern; the
+// release presets' builds are optimized.
 #include <cstddef>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,15 @@ TEST(Preset, SanitizeFillsUninitializedLocalsWithAPattern)
 {
     leave_bytes_on_the_stack();
     EXPECT_TRUE(uninitialized_local_holds_a_pattern());
+}
+#endif
+
+#ifdef PROVE_RELEASE
+TEST(Preset, ReleaseBuildsOptimized)
+{
+#if !defined(__OPTIMIZE__) || !defined(NDEBUG)
+    FAIL() << "this build is not optimized, or keeps assert";
+#endif
 }
 #endif
 

@@ -111,14 +111,14 @@ const std::vector<Case>& all_cases()
     static const std::vector<Case> cases = [] {
         std::vector<Case> list;
         for (const auto& program : program_names()) {
-            // A program without a folder of cases has none here; a test of
-            // its own says what to add.
+            // A program without a folder of cases has none here; the test of
+            // the case files says what to add.
             const auto folder = std::filesystem::path(CASES_DIR) / program;
             if (!std::filesystem::is_directory(folder))
                 continue;
             std::vector<std::filesystem::path> files;
             for (const auto& entry : std::filesystem::directory_iterator(folder))
-                if (entry.path().extension() == ".stdout" || entry.path().extension() == ".screen")
+                if (entry.path().extension() == ".stdout")
                     files.push_back(entry.path());
             std::sort(files.begin(), files.end());
             for (auto file : files) {

@@ -300,6 +300,14 @@ endfunction()
 # fixtures.
 function(add_tests_of_every_build)
   add_language_mode_test()
+  # The links of the pages that are no lesson land where they point.
+  set(errors "")
+  foreach(page README.md tests/README.md)
+    link_errors(${PROJECT_SOURCE_DIR}/${page} found)
+    string(APPEND errors "${found}")
+  endforeach()
+  error_record(pages/links_land "README.md, tests/README.md" "${errors}" links)
+  add_record_test(pages.links_land ${links})
   # A build that is to make warnings errors refuses a file that warns, for
   # the reason of a warning made an error.
   if(CMAKE_COMPILE_WARNING_AS_ERROR OR PRESET MATCHES "^strict-")

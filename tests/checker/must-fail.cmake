@@ -49,5 +49,11 @@ must_fail(calldivide/ellipsis_on_linux.md "'...' stands only in a Windows block"
 must_fail(calldivide/ellipsis_in_a_line.md "'...' stands only as a whole line")
 must_fail(calldivide/unsigned_status.md "'3221225475' is no status as cmd shows it")
 must_fail(calldivide/windows_no_status.md "a Windows block must end in '> echo %ERRORLEVEL%'")
+# Pages: what a reader of the rendered page relies on.
+must_fail(calldivide/indented_fence.md "a fence must start its line")
+must_fail(calldivide/details_open.md "a <details> section that is never closed")
+must_fail(calldivide/cpp_not_in_program.md "the cpp block quotes what calldivide/main.cpp does not hold")
+must_fail(calldivide/link_nowhere.md "the link to ../../../README.md#no-such-heading lands on no heading there")
+must_fail(calldivide/link_to_no_file.md "the link to no-such-file.md lands on no file")
 # Only a Windows build takes a Windows block.
 must_fail(calldivide/ellipsis_for_runtime.md "'terminate called after throwing an instance of 'int'' is none" WINDOWS_ONLY)

@@ -51,6 +51,16 @@ string(APPEND content "set(COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})\n")
 string(APPEND content "set(CXX ${CMAKE_CXX_COMPILER_LAUNCHER} ${CMAKE_CXX_COMPILER})\n")
 string(APPEND content "set(CXX_FLAGS ${flags})\nset(LINK_FLAGS ${link_flags})\n")
 string(APPEND content "set(EXECUTABLE_SUFFIX ${CMAKE_EXECUTABLE_SUFFIX})\n")
+# compile_commands.json is written anew at every configure, so the build step
+# does not depend on it: these lines, which change only when what they name
+# does, tell it when a program's command may have changed. Where something
+# else changed it, a test finds its change built with another command and
+# builds it again.
+foreach(program IN LISTS PROGRAMS)
+  foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES CXX_STANDARD COMPILE_WARNING_AS_ERROR)
+    string(APPEND content "# ${program} ${property}: $<TARGET_PROPERTY:${program},${property}>\n")
+  endforeach()
+endforeach()
 file(GENERATE OUTPUT ${settings} CONTENT "${content}")
 
 set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
@@ -104,7 +114,6 @@ function(add_record_test test record)
       COMMAND ${CMAKE_COMMAND} ${record_common} -DRECORD=${record} -DBUILT=${built} -DBUILD_ONLY=ON
         -P ${record_runner}
       DEPENDS ${record}.diff ${PROJECT_SOURCE_DIR}/${program}/main.cpp ${settings} ${record_runner}
-        ${PROJECT_BINARY_DIR}/compile_commands.json
       COMMENT "Building the change of ${test}" VERBATIM)
     add_custom_target(built.${test} ALL DEPENDS ${built}/key)
   endif()

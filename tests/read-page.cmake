@@ -182,10 +182,10 @@ function(hunk_errors text var)
   set(${var} "${errors}" PARENT_SCOPE)
 endfunction()
 
-# link_errors(PAGE VAR): sets VAR to a line for each link of PAGE that lands
-# on no file, or on no heading of the page it names.
-function(link_errors page var)
-  page_blocks("${page}" b)
+# link_errors(PAGE LINKS VAR): sets VAR to a line for each of LINKS, the
+# links of PAGE as page_blocks gives them, that lands on no file, or on no
+# heading of the page it names.
+function(link_errors page b_links var)
   file(RELATIVE_PATH shown "${PROJECT_SOURCE_DIR}" "${page}")
   set(errors_before "")
   get_filename_component(page_dir "${page}" DIRECTORY)
@@ -201,7 +201,15 @@ function(link_errors page var)
     if(NOT EXISTS "${target_file}")
       string(APPEND errors_before "${shown}:${link_line}: the link to ${file} lands on no file\n")
     elseif(NOT anchor STREQUAL "" AND target_file MATCHES "\\.md$")
-      page_blocks("${target_file}" target)
+      # Its headings alone: a fenced line that starts with # would count too,
+      # which no page here has.
+      file(STRINGS "${target_file}" headings REGEX "^#+ ")
+      set(target_anchors "")
+      foreach(heading IN LISTS headings)
+        string(REGEX REPLACE "^#+ " "" heading "${heading}")
+        heading_anchor("${heading}" one)
+        list(APPEND target_anchors "${one}")
+      endforeach()
       if(NOT anchor IN_LIST target_anchors)
         string(APPEND errors_before "${shown}:${link_line}: the link to ${file}#${anchor} lands on no heading there\n")
       endif()
@@ -344,7 +352,7 @@ function(read_page_records page program tags dir var)
   # that land, and a listing quoted as the program holds it.
   string(REGEX REPLACE "([^\n]+)\n" "${shown}:\\1\n" problems "${b_problems}")
   string(APPEND errors_before "${problems}")
-  link_errors("${page}" link_problems)
+  link_errors("${page}" "${b_links}" link_problems)
   string(APPEND errors_before "${link_problems}")
   file(READ "${PROJECT_SOURCE_DIR}/${program}/main.cpp" listing)
   if(b_count GREATER 0)

@@ -38,8 +38,8 @@ endfunction()
 # VAR_N_kind (its info string), VAR_N_text, VAR_N_line (of its first line of
 # text), VAR_N_heading, VAR_N_heading_line and VAR_N_collapsed, ON inside a
 # <details> section. Texts stay strings, never
-# lists: C++ is full of semicolons. Also VAR_anchors, its headings' anchors;
-# VAR_links, each link to a page as LINE|TARGET; and VAR_problems, what a
+# lists: C++ is full of semicolons. Also VAR_links, each link to a page as
+# LINE|TARGET; and VAR_problems, what a
 # rendered page would show otherwise than the checker reads it, a line each.
 function(page_blocks page var)
   file(READ "${page}" text)
@@ -51,7 +51,6 @@ function(page_blocks page var)
   set(heading_line 0)
   set(in_block OFF)
   set(in_details OFF)
-  set(anchors "")
   set(links "")
   set(problems "")
   while(pos LESS length)
@@ -91,8 +90,6 @@ function(page_blocks page var)
     elseif(line MATCHES "^#+ (.*)$")
       set(heading "${CMAKE_MATCH_1}")
       set(heading_line ${number})
-      heading_anchor("${heading}" anchor)
-      list(APPEND anchors "${anchor}")
     elseif(line MATCHES "^<details>")
       if(in_details)
         string(APPEND problems "${number}: a <details> section inside another\n")
@@ -119,7 +116,6 @@ function(page_blocks page var)
   if(in_details)
     string(APPEND problems "${details_line}: a <details> section that is never closed\n")
   endif()
-  set(${var}_anchors "${anchors}" PARENT_SCOPE)
   set(${var}_links "${links}" PARENT_SCOPE)
   set(${var}_problems "${problems}" PARENT_SCOPE)
   if(in_block)

@@ -256,7 +256,7 @@ if(EXISTS "${RECORD}.diff")
       execute_process(COMMAND ${COMPILER_LAUNCHER} ${compile}
         WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
       if(built STREQUAL "0")
-        execute_process(COMMAND ${CXX} ${CXX_FLAGS} -o "${BUILT}/${program}${EXECUTABLE_SUFFIX}"
+        execute_process(COMMAND ${COMPILER_LAUNCHER} ${CXX} ${CXX_FLAGS} -o "${BUILT}/${program}${EXECUTABLE_SUFFIX}"
           "${BUILT}/main.o" ${LINK_FLAGS}
           WORKING_DIRECTORY "${tree}" RESULT_VARIABLE built OUTPUT_VARIABLE link_log ERROR_VARIABLE link_log)
         string(APPEND log "${link_log}")

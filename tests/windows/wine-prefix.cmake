@@ -1,9 +1,9 @@
-# cmake -DWINE=<wine> -DPREFIX=<folder> [-DSTOP=ON] -P wine-prefix.cmake
-# Makes a Wine prefix anew for the tests: with no debugger for a program that
-# crashes, which then ends with its own status, as on Windows. Its server is
-# left running until STOP=ON stops it, after the last test: a test that
-# started while a server was starting or ending met a Wine that could not
-# start its program.
+# cmake -DWINE=<wine> -DPREFIX=<folder> [-DKEEP_SERVER=ON | -DSTOP=ON] -P wine-prefix.cmake
+# Makes a Wine prefix anew, for the tests and for ./run: with no debugger for
+# a program that crashes, which then ends with its own status, as on
+# Windows. With KEEP_SERVER=ON, as for the tests, its server is left running
+# until STOP=ON stops it, after the last test: a test that started while a
+# server was starting or ending met a Wine that could not start its program.
 set(ENV{WINEPREFIX} "${PREFIX}")
 set(ENV{WINEDEBUG} "-all")
 get_filename_component(wine_dir "${WINE}" DIRECTORY)
@@ -37,6 +37,9 @@ endif()
 # is started that stays until it is stopped. It runs on in the background,
 # its output nowhere, so that CTest does not wait for it.
 execute_process(COMMAND "${WINESERVER}" -w)
+if(NOT KEEP_SERVER)
+  return()
+endif()
 execute_process(COMMAND "${WINESERVER}" -p
   INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null RESULT_VARIABLE started)
 if(NOT started STREQUAL "0")

@@ -4,8 +4,8 @@
 # preset's name (cxx17), else PROGRAM_CXX_STANDARD, else the compiler's own
 # default, or C++14 for throwspec. So a mode that the build names but does not
 # give a program fails, and so does a preset that has lost its own. Each also
-# checks that no GNU extensions are on. The tests have the properties of a
-# record's test (record_test_properties).
+# checks that no GNU extensions are on. The tests have the time limit and the
+# properties of a record's test.
 function(add_language_mode_test)
   set(named ${PROGRAM_CXX_STANDARD})
   if(PRESET MATCHES "(^|-)cxx([0-9]+)$")
@@ -41,7 +41,8 @@ function(add_language_mode_test)
       set_target_properties(${test} PROPERTIES CXX_STANDARD ${program_standard} CXX_STANDARD_REQUIRED ON)
     endif()
     target_compile_definitions(${test} PRIVATE LOWEST=${lowest} HIGHEST=${highest} EXPECTED="${expected}")
+    test_emulator(${test})
     add_test(NAME ${program}.language_mode COMMAND ${test})
-    record_test_properties(${program}.language_mode)
+    set_tests_properties(${program}.language_mode PROPERTIES TIMEOUT ${test_timeout} ${record_properties})
   endforeach()
 endfunction()

@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include "pages.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -110,35 +112,20 @@ const std::vector<Case>& all_cases()
 {
     static const std::vector<Case> cases = [] {
         std::vector<Case> list;
-        for (const auto& program : program_names()) {
-            // A program without a folder of cases has none here; the test of
-            // the case files says what to add.
-            const auto folder = std::filesystem::path(CASES_DIR) / program;
-            if (!std::filesystem::is_directory(folder))
-                continue;
-            std::vector<std::filesystem::path> files;
-            for (const auto& entry : std::filesystem::directory_iterator(folder))
-                if (entry.path().extension() == ".stdout")
-                    files.push_back(entry.path());
-            std::sort(files.begin(), files.end());
-            for (auto file : files) {
-                Case one{program, file.stem().string(), ""};
-                const int fd = open(file.replace_extension(".stdin").c_str(), O_RDONLY);
-                if (fd >= 0) {
-                    one.input = contents(fd);
-                    close(fd);
-                }
-                list.push_back(one);
-            }
-        }
+        for (const pages::Record& record : pages::case_records(CASES_DIR, "tests/cases", program_names(), "", ""))
+            list.push_back(Case{record.program, record.name.substr(record.name.rfind('.') + 1), record.input});
         return list;
     }();
     return cases;
 }
 
 Child::Child(const std::string& program, const Streams& streams)
+    : Child(std::vector<std::string>{std::string(PROGRAMS_DIR) + "/" + program}, streams)
 {
-    const std::string path = std::string(PROGRAMS_DIR) + "/" + program;
+}
+
+Child::Child(const std::vector<std::string>& argv, const Streams& streams)
+{
 
     // Every descriptor the child is to have is opened here, above the three
     // standard ones, and moved into place after the fork.
@@ -182,6 +169,11 @@ Child::Child(const std::string& program, const Streams& streams)
         if (output < 0)
             fail("/dev/full");
         break;
+    case Output::named:
+        output = open(streams.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (output < 0)
+            fail(streams.output_path);
+        break;
     case Output::closed:
         break;
     case Output::reader_gone:
@@ -201,10 +193,17 @@ Child::Child(const std::string& program, const Streams& streams)
         break;
     }
 
-    if (pipe(err) != 0)
-        fail("pipe");
-    const int error = err[1];
-    err_ = err[0];
+    int error = output;
+    if (!streams.error_to_output) {
+        if (pipe(err) != 0)
+            fail("pipe");
+        error = err[1];
+        err_ = err[0];
+    }
+    std::vector<char*> args;
+    for (const std::string& word : argv)
+        args.push_back(const_cast<char*>(word.c_str()));
+    args.push_back(nullptr);
 
     // A child that stops reading must not kill the test with SIGPIPE.
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
@@ -223,10 +222,15 @@ Child::Child(const std::string& program, const Streams& streams)
             dup2(output, 1);
         else
             close(1);
-        dup2(error, 2);
+        if (error >= 0)
+            dup2(error, 2);
+        else
+            close(2);
         for (int fd : {input, output, error, in[1], out[0], err[0], out_})
             if (fd > 2)
                 close(fd);
+        if (!streams.working_directory.empty() && chdir(streams.working_directory.c_str()) != 0)
+            _exit(126);
         if (streams.file_size_limit >= 0) {
             if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
                 _exit(126);
@@ -235,7 +239,7 @@ Child::Child(const std::string& program, const Streams& streams)
             if (setrlimit(RLIMIT_FSIZE, &size) != 0)
                 _exit(126);
         }
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execvp(args[0], args.data());
         _exit(127);
     }
     // The parent keeps its ends of the pipes and the files it reads back.
@@ -243,7 +247,8 @@ Child::Child(const std::string& program, const Streams& streams)
         close(input);
     if (output >= 0 && output != out_)
         close(output);
-    close(error);
+    if (error >= 0 && error != out_ && error != output)
+        close(error);
 }
 
 Child::~Child()
@@ -341,6 +346,14 @@ Run Child::finish(std::chrono::milliseconds timeout)
     else if (WIFSIGNALED(status) && !run_.timed_out)
         run_.signal = WTERMSIG(status);
     return run_;
+}
+
+Run run_command(const std::vector<std::string>& argv, const std::string& input, const Streams& streams,
+                std::chrono::milliseconds timeout)
+{
+    Child child(argv, streams);
+    child.write_input(input);
+    return child.finish(timeout);
 }
 
 Run run_program(const std::string& program, const std::string& input, const Streams& streams,

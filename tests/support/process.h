@@ -8,8 +8,9 @@
 namespace demo_test {
 
 // Where the child's standard output goes: reader_gone is a pipe whose reading
-// end is closed before the child starts, terminal a pseudo-terminal.
-enum class Output { pipe, file, full_device, closed, reader_gone, terminal };
+// end is closed before the child starts, terminal a pseudo-terminal, named
+// the file that Streams names.
+enum class Output { pipe, file, full_device, closed, reader_gone, terminal, named };
 
 // Where its standard input comes from: a pipe the test writes to, or one of
 // the ways it cannot be read.
@@ -21,6 +22,11 @@ struct Streams {
     // The largest file the child may write, -1 for no limit. A write past it
     // fails with "File too large" instead of killing the child with SIGXFSZ.
     long long file_size_limit = -1;
+    // Standard error to where standard output goes, as a terminal shows
+    // both: then Run's out holds both, and err nothing.
+    bool error_to_output = false;
+    std::string output_path{};  // for Output::named
+    std::string working_directory{};  // the child's, where it is not the test's
 };
 
 struct Run {
@@ -31,10 +37,15 @@ struct Run {
     bool timed_out = false;
 };
 
-// "exit status N", "signal SIGNAME" or "timed out", as ./run and the records
-// spell an ending: one text to compare, so that a failure shows how the
-// child ended.
+// "exit status N", "signal SIGNAME" or "timed out", as ./run spells an
+// ending: one text to compare, so that a failure shows how the child ended.
+// On Windows N is the whole status, a signed 32-bit number as cmd shows it.
 std::string outcome(const Run& run);
+
+// Runs the command argv (its program and arguments) on input, within the
+// timeout. The one runner of every record, on Linux and on Windows.
+Run run_command(const std::vector<std::string>& argv, const std::string& input, const Streams& streams = {},
+                std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // The programs in their order.
 const std::vector<std::string>& program_names();
@@ -50,10 +61,13 @@ struct Case {
 // Every case of every program, in the programs' order and then by name.
 const std::vector<Case>& all_cases();
 
-// A built program, started with its standard error on a pipe.
+#ifndef _WIN32
+// A built program, or the command argv, started with its standard error on a
+// pipe.
 class Child {
 public:
     explicit Child(const std::string& program, const Streams& streams = {});
+    Child(const std::vector<std::string>& argv, const Streams& streams);
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -77,5 +91,6 @@ private:
 
 Run run_program(const std::string& program, const std::string& input, const Streams& streams = {},
                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+#endif
 
 }  // namespace demo_test

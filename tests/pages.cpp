@@ -1,0 +1,290 @@
+// The pages' tool, run on the machine that builds:
+//
+//   pages blocks PAGE HEADING KIND [NUMBER]
+//       prints the blocks of one kind under one heading of a page, or only
+//       the NUMBERth of them: how CI reads the README's commands.
+//   pages build-changes --out=DIR --source=DIR --commands=FILE --programs=A,B
+//         --tags=T,U --suite-tests=S [--windows] [--launcher=WORDS]
+//         --link=WORDS
+//       builds the change of each record that has one, each in DIR/NAME,
+//       as the build compiles its program: with the program's own command
+//       from compile_commands.json, then linked with --link, whose words
+//       are separated by | and where {out} and {object} stand for the
+//       program and its object file. A change built from the same text
+//       with the same commands is kept.
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "check.h"
+#include "process.h"
+#include "suite.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int print_blocks(int argc, char** argv)
+{
+    if (argc < 5 || argc > 6) {
+        std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n";
+        return 2;
+    }
+    pages::Page page;
+    if (!pages::read_page(argv[2], argv[2], page)) {
+        std::cerr << "pages: " << argv[2] << " cannot be read\n";
+        return 1;
+    }
+    const int wanted = argc == 6 ? std::atoi(argv[5]) : 0;
+    int found = 0;
+    for (const pages::Block& block : page.blocks)
+        if (block.heading == argv[3] && block.kind == argv[4] && (++found == wanted || wanted == 0))
+            std::cout << block.text;
+    if (found == 0) {
+        std::cerr << "pages: " << argv[2] << " has no " << argv[4] << " block under '" << argv[3] << "'\n";
+        return 1;
+    }
+    return 0;
+}
+
+// The string that starts at text[at], a JSON string's opening quote; at is
+// left after its closing one.
+std::string json_string(const std::string& text, std::size_t& at)
+{
+    std::string value;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] != '\\') {
+            value += text[at];
+            continue;
+        }
+        const char escaped = text[++at];
+        const char* from = "\"\\/bfnrt";
+        const char* to = "\"\\/\b\f\n\r\t";
+        if (const char* found = std::strchr(from, escaped); found != nullptr && escaped != '\0')
+            value += to[found - from];
+        else
+            throw std::runtime_error("compile_commands.json: an escape this tool does not read");
+    }
+    ++at;
+    return value;
+}
+
+// The words of a command as a POSIX shell splits them, the form CMake
+// writes compile_commands.json in.
+std::vector<std::string> shell_words(const std::string& command)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool in_word = false;
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        const char c = command[i];
+        if (c == ' ' || c == '\t') {
+            if (in_word)
+                words.push_back(word);
+            word.clear();
+            in_word = false;
+            continue;
+        }
+        in_word = true;
+        if (c == '\\' && i + 1 < command.size()) {
+            word += command[++i];
+        } else if (c == '\'') {
+            while (++i < command.size() && command[i] != '\'')
+                word += command[i];
+        } else if (c == '"') {
+            while (++i < command.size() && command[i] != '"') {
+                if (command[i] == '\\' && i + 1 < command.size() && std::strchr("\"\\$`", command[i + 1]))
+                    ++i;
+                word += command[i];
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (in_word)
+        words.push_back(word);
+    return words;
+}
+
+// The program's own compile command: the one that compiles its main.cpp
+// into its target's folder, not a test's copy of the file.
+std::vector<std::string> compile_command(const std::string& commands, const std::string& program)
+{
+    const std::string own = "CMakeFiles/" + program + ".dir/";
+    for (std::size_t at = commands.find("\"command\""); at != std::string::npos;
+         at = commands.find("\"command\"", at)) {
+        at = commands.find('"', commands.find(':', at + 9));
+        const std::string command = json_string(commands, at);
+        const std::vector<std::string> words = shell_words(command);
+        const auto o = std::find(words.begin(), words.end(), "-o");
+        if (o != words.end() && o + 1 != words.end() && pages::starts_with(*(o + 1), own))
+            return words;
+    }
+    throw std::runtime_error("compile_commands.json holds no command that compiles " + program);
+}
+
+struct Options {
+    std::string out, source, commands;
+    std::vector<std::string> launcher, link;
+    pages::Build build;
+};
+
+// Builds one record's change in dir, unless what is there was built from the
+// same text with the same commands.
+void build_change(const Options& options, const pages::Record& record, const std::string& commands)
+{
+    const std::string dir = options.out + "/" + record.name;
+    const std::string object = dir + "/main.o";
+    std::string listing;
+    pages::read_file(options.source + "/" + record.program + "/main.cpp", listing);
+    std::vector<std::string> compile = compile_command(commands, record.program);
+    for (auto word = compile.begin(); word + 1 < compile.end(); ++word) {
+        if (*word == "-o")
+            *(word + 1) = object;
+        else if (*word == "-c")
+            *(word + 1) = record.program + "/main.cpp";
+    }
+    compile.insert(compile.begin(), options.launcher.begin(), options.launcher.end());
+    std::vector<std::string> link = options.launcher;
+    for (const std::string& word : options.link)
+        link.push_back(word == "{out}" ? dir + "/" + record.program + (options.build.windows ? ".exe" : "")
+                                       : word == "{object}" ? object : word);
+    std::string all = pages::source_key(record.diff, listing);
+    for (const std::string& word : compile)
+        all += "\n" + word;
+    for (const std::string& word : link)
+        all += "\n" + word;
+    const std::string key = pages::source_key(all, "");
+    std::string stored;
+    if (pages::read_file(dir + "/key", stored) && stored == key)
+        return;
+
+    fs::remove_all(dir);
+    const std::string tree = dir + "/tree";
+    fs::create_directories(tree + "/" + record.program);
+    fs::copy_file(options.source + "/" + record.program + "/main.cpp", tree + "/" + record.program + "/main.cpp");
+    std::ofstream(dir + "/change.diff", std::ios::binary) << record.diff;
+    demo_test::Streams streams;
+    streams.error_to_output = true;
+    streams.working_directory = tree;
+    std::string log;
+    std::string outcome = "built";
+    demo_test::Run applied = demo_test::run_command({"git", "apply", dir + "/change.diff"}, "", streams);
+    if (demo_test::outcome(applied) != "exit status 0") {
+        outcome = "not applied";
+        log = applied.out;
+    } else {
+        // Compiled as it is named from the project's root, as ./run shows
+        // it; then linked, as the build does it: a compiler launcher can keep
+        // the one step, not both in one.
+        demo_test::Run built = demo_test::run_command(compile, "", streams, std::chrono::minutes(5));
+        log = built.out;
+        if (demo_test::outcome(built) == "exit status 0") {
+            built = demo_test::run_command(link, "", streams, std::chrono::minutes(5));
+            log += built.out;
+        }
+        if (demo_test::outcome(built) != "exit status 0")
+            outcome = "not built";
+    }
+    std::ofstream(dir + "/log", std::ios::binary) << log;
+    std::ofstream(dir + "/outcome", std::ios::binary) << outcome;
+    std::ofstream(dir + "/source-key", std::ios::binary) << pages::source_key(record.diff, listing);
+    std::ofstream(dir + "/key", std::ios::binary) << key;
+}
+
+int build_changes(int argc, char** argv)
+{
+    Options options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+        if (name == "--out")
+            options.out = value;
+        else if (name == "--source")
+            options.source = options.build.source_dir = value;
+        else if (name == "--commands")
+            options.commands = value;
+        else if (name == "--programs")
+            options.build.programs = pages::split(value, ',');
+        else if (name == "--tags")
+            options.build.tags = pages::split(value, ',');
+        else if (name == "--suite-tests")
+            options.build.suite_tests = pages::split(value, ',');
+        else if (name == "--windows")
+            options.build.windows = true;
+        else if (name == "--launcher")
+            options.launcher = pages::split(value, '|');
+        else if (name == "--link")
+            options.link = pages::split(value, '|');
+        else {
+            std::cerr << "pages: unknown option " << arg << "\n";
+            return 2;
+        }
+    }
+    std::string commands;
+    if (!pages::read_file(options.commands, commands)) {
+        std::cerr << "pages: " << options.commands << " cannot be read: the build writes it where "
+                  << "CMAKE_EXPORT_COMPILE_COMMANDS is on\n";
+        return 1;
+    }
+    // git looks no higher than the folder for a repository: inside the
+    // project's own, it would take the paths as the project's and could skip
+    // the file. g++ quotes as in a UTF-8 locale, as on a learner's terminal.
+    setenv("GIT_CEILING_DIRECTORIES", options.out.c_str(), 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::vector<pages::Record> changes;
+    for (const pages::Entry& entry : pages::suite(options.build))
+        if (!entry.record.diff.empty())
+            changes.push_back(entry.record);
+    // Each change on a thread of its own, as many at once as there are cores.
+    std::atomic<std::size_t> next{0};
+    std::string failure;
+    std::vector<std::thread> workers;
+    const unsigned count = std::max(1U, std::thread::hardware_concurrency());
+    std::mutex failing;
+    for (unsigned i = 0; i < count; ++i)
+        workers.emplace_back([&] {
+            for (std::size_t n = next++; n < changes.size(); n = next++) {
+                try {
+                    build_change(options, changes[n], commands);
+                } catch (const std::exception& error) {
+                    const std::lock_guard<std::mutex> lock(failing);
+                    failure = error.what();
+                }
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    if (!failure.empty()) {
+        std::cerr << "pages: " << failure << "\n";
+        return 1;
+    }
+    // Changes no record has any more are gone with it.
+    if (fs::is_directory(options.out))
+        for (const auto& entry : fs::directory_iterator(options.out))
+            if (std::none_of(changes.begin(), changes.end(),
+                             [&](const pages::Record& record) { return record.name == entry.path().filename(); }))
+                fs::remove_all(entry.path());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "blocks") == 0)
+        return print_blocks(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "build-changes") == 0)
+        return build_changes(argc, argv);
+    std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages build-changes OPTIONS...\n";
+    return 2;
+}

@@ -1,0 +1,182 @@
+// Every record of the build as a test of its own, named program first: the
+// output cases (NAME.case.CASE), the lessons' runs (NAME.lesson.HEADING),
+// the checker's own fixtures (checker.FAULT), which must fail for their
+// reason, and the checks of what is missing or unknown.
+//
+//   records_test [GoogleTest's options]   the tests
+//   records_test --installed=DIR ...      the cases alone, run on the
+//                                         programs installed in DIR, as
+//                                         the tests installed.NAME.case.CASE
+//   records_test --write [NAME...]        writes each block of the pages (of
+//                                         the programs named, or of all)
+//                                         that differs from what this build
+//                                         shows, as it shows it
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "check.h"
+#include "suite.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+pages::Build this_build()
+{
+    pages::Build build;
+    build.source_dir = SOURCE_DIR;
+    build.programs = pages::split(PROGRAMS, ',');
+    build.reading_input = pages::split(READING_INPUT, ',');
+    build.tags = pages::split(BUILD_TAGS, ',');
+    build.suite_tests = pages::split(SUITE_TESTS, ',');
+    build.leaks_program = LEAKS_PROGRAM;
+#ifdef _WIN32
+    build.windows = true;
+#endif
+    return build;
+}
+
+pages::Setup setup_for(const pages::Build& build, const pages::Entry& entry, const std::string& programs_dir)
+{
+    pages::Setup setup;
+    const std::string& program = entry.program;
+    setup.program = program.find('/') != std::string::npos ? program : programs_dir + "/" + program + EXE_SUFFIX;
+    setup.launcher = pages::split(LAUNCHER, '|');
+    setup.windows = build.windows;
+    setup.other_mode = OTHER_MODE;
+    setup.reads_input = std::find(build.reading_input.begin(), build.reading_input.end(), entry.record.program) !=
+                        build.reading_input.end();
+    setup.built = std::string(BUILT_DIR) + "/" + entry.record.name;
+    setup.source_dir = build.source_dir;
+    setup.suffix = EXE_SUFFIX;
+    return setup;
+}
+
+// A failure as GoogleTest reports one: at the page's line where the record
+// stands on a page.
+void report(const pages::Record& record, const pages::Outcome& outcome)
+{
+    for (const std::string& error : outcome.errors)
+        ADD_FAILURE() << error;
+    for (const pages::Difference& difference : outcome.differences) {
+        const std::string message = difference.what + "\n--- expected\n" + difference.expected + "\n--- got\n" +
+                                    difference.got + "\n---";
+        if (difference.line > 0)
+            ADD_FAILURE_AT(record.page.c_str(), difference.line) << message;
+        else
+            ADD_FAILURE() << message;
+    }
+}
+
+class RecordTest : public testing::Test {
+public:
+    RecordTest(pages::Build build, pages::Entry entry, std::string programs_dir)
+        : build_(std::move(build)), entry_(std::move(entry)), programs_dir_(std::move(programs_dir))
+    {
+    }
+
+    void TestBody() override
+    {
+        const pages::Outcome outcome = pages::check(entry_.record, setup_for(build_, entry_, programs_dir_));
+        if (entry_.must_fail.empty()) {
+            report(entry_.record, outcome);
+            return;
+        }
+        // A fixture: it must fail, and for its own reason.
+        const std::string failures = outcome.text();
+        if (!outcome.failed())
+            ADD_FAILURE() << entry_.record.where << ": passed, but must fail: " << entry_.must_fail;
+        else if (failures.find(entry_.must_fail) == std::string::npos)
+            ADD_FAILURE() << entry_.record.where << ": must fail for this reason: " << entry_.must_fail
+                          << "\nbut failed for another:\n"
+                          << failures;
+    }
+
+private:
+    pages::Build build_;
+    pages::Entry entry_;
+    std::string programs_dir_;
+};
+
+void register_tests(const pages::Build& build, const std::string& programs_dir, bool installed)
+{
+    for (pages::Entry& entry : pages::suite(build)) {
+        const std::string& name = entry.record.name;
+        // Installed, the cases alone.
+        if (installed && (name.find(".case.") == std::string::npos || !entry.must_fail.empty()))
+            continue;
+        const std::size_t dot = name.find('.');
+        testing::RegisterTest(name.substr(0, dot).c_str(), name.substr(dot + 1).c_str(), nullptr, nullptr, __FILE__,
+                              __LINE__, [=]() -> testing::Test* { return new RecordTest(build, entry, programs_dir); });
+    }
+}
+
+// Writes each block that differs, from the bottom of each page up, so that
+// a block written leaves the lines of those above it where they were.
+int write_pages(const pages::Build& build, const std::vector<std::string>& programs)
+{
+    std::map<std::string, std::map<int, std::pair<int, std::string>>> blocks;
+    for (const pages::Entry& entry : pages::suite(build)) {
+        const pages::Record& record = entry.record;
+        if (record.first_line == 0 || !entry.must_fail.empty() || record.name.find(".lesson.") == std::string::npos ||
+            (!programs.empty() && std::find(programs.begin(), programs.end(), record.program) == programs.end()))
+            continue;
+        // A block that breaks a rule of the page is left for its author.
+        if (!record.errors.empty())
+            continue;
+        const pages::Outcome outcome = pages::check(record, setup_for(build, entry, PROGRAMS_DIR));
+        if (!outcome.differences.empty() && !outcome.block.empty())
+            blocks[record.page][record.first_line - 1] = {record.end_line, outcome.block};
+    }
+    std::vector<std::string> written;
+    for (const auto& [page, changes] : blocks) {
+        std::string text;
+        pages::read_file(page, text);
+        std::vector<std::string> lines = pages::lines_of(text);
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+            // From the command's line to the fence that closes the block.
+            const int first = change->first;
+            const int end = change->second.first;
+            std::vector<std::string> block = pages::lines_of(change->second.second);
+            lines.erase(lines.begin() + first - 1, lines.begin() + end - 1);
+            lines.insert(lines.begin() + first - 1, block.begin(), block.end());
+            written.push_back(fs::relative(page, build.source_dir).generic_string() + ":" + std::to_string(first));
+        }
+        std::string out;
+        for (const std::string& line : lines)
+            out += line + "\n";
+        if (out != text) {
+            std::ofstream(page, std::ios::binary) << out;
+        }
+    }
+    if (written.empty())
+        std::cout << "write-pages: every block is as this build shows it\n";
+    for (const std::string& one : written)
+        std::cout << "write-pages: wrote " << one << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const pages::Build build = this_build();
+    if (argc > 1 && std::strcmp(argv[1], "--write") == 0)
+        return write_pages(build, std::vector<std::string>(argv + 2, argv + argc));
+    testing::InitGoogleTest(&argc, argv);
+    std::string programs_dir = PROGRAMS_DIR;
+    bool installed = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--installed=", 12) == 0) {
+            programs_dir = argv[i] + 12;
+            installed = true;
+        }
+    register_tests(build, programs_dir, installed);
+    return RUN_ALL_TESTS();
+}

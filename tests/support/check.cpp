@@ -1,0 +1,283 @@
+#include "check.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+
+#include "process.h"
+
+using demo_test::Output;
+using demo_test::Run;
+using demo_test::Streams;
+
+namespace pages {
+
+std::string source_key(const std::string& diff, const std::string& listing)
+{
+    // FNV-1a, 64 bits, over both with their lengths: enough to tell a build
+    // from the text it was made of.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const std::string& part : {std::to_string(diff.size()), diff, std::to_string(listing.size()), listing})
+        for (unsigned char c : part) {
+            hash ^= c;
+            hash *= 1099511628211ULL;
+        }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string Outcome::text() const
+{
+    std::string all;
+    for (const std::string& error : errors)
+        all += error + (ends_with(error, "\n") ? "" : "\n");
+    for (const Difference& difference : differences)
+        all += difference.what + "\n--- expected\n" + difference.expected + "\n--- got\n" + difference.got + "\n---\n";
+    return all;
+}
+
+namespace {
+
+// A carriage return shows, as every other character does.
+std::string visible(std::string text)
+{
+    std::string shown;
+    for (char c : text)
+        shown += c == '\r' ? std::string("\\r") : std::string(1, c);
+    return shown;
+}
+
+// A program's text as Windows writes it: every line ends in CR LF. It is
+// compared as the LF text the record holds; a line of the program's with a
+// bare LF fails. Wine's own lines end in LF, as on Linux.
+std::string from_windows(const std::string& text, const std::string& what, Outcome& outcome)
+{
+    std::string lf;
+    bool bare = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lf += text.substr(start);
+            break;
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        else if (!starts_with(line, "wine: "))
+            bare = true;
+        lf += line + "\n";
+        start = end + 1;
+    }
+    if (bare)
+        outcome.errors.push_back(what + ": a line ends in LF alone, not in CR LF as Windows writes it");
+    return lf;
+}
+
+// Lines a Windows block may show as "...": what Windows or Wine write of
+// their own. Never the runtime's line, nor the program's.
+bool windows_own(const std::string& line)
+{
+    return line.empty() || starts_with(line, "wine: ") ||
+           line == "This application has requested the Runtime to terminate it in an unusual way." ||
+           line == "Please contact the application's support team for more information.";
+}
+
+// The page's line of the first line that differs: the block's command
+// stands on its first line.
+int first_difference(const std::string& got, const std::string& expected, int first_line)
+{
+    const std::vector<std::string> a = lines_of(got), b = lines_of(expected);
+    int line = first_line + 1;
+    for (std::size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+        ++line;
+    return line;
+}
+
+// Compares a screen that may hold one "..." line, standing for lines of
+// Windows' own, with the screen got. True where they match.
+bool screens_match(const std::string& got, const std::string& expected, const std::string& what, Outcome& outcome)
+{
+    if (got == expected)
+        return true;
+    const std::size_t at = starts_with(expected, "...\n") ? 0 : expected.find("\n...\n");
+    if (at == std::string::npos)
+        return false;
+    const std::string before = at == 0 ? "" : expected.substr(0, at + 1);
+    const std::string after = expected.substr(at == 0 ? 4 : at + 5);
+    if (got.size() < before.size() + after.size() || !starts_with(got, before) || !ends_with(got, after))
+        return false;
+    const std::string middle = got.substr(before.size(), got.size() - before.size() - after.size());
+    for (const std::string& line : lines_of(middle))
+        if (!windows_own(line)) {
+            outcome.errors.push_back(what + ": '...' stands for lines of Windows' own, and '" + line + "' is none");
+            return true;
+        }
+    return true;
+}
+
+// Runs the program on input; the same place takes both outputs where
+// merged, as a terminal shows them.
+Run run(const Setup& setup, const std::string& program, const std::string& input, bool merged,
+        const std::string& output_to = "")
+{
+    Streams streams;
+    streams.error_to_output = merged;
+    if (!output_to.empty()) {
+        streams.output = Output::named;
+        streams.output_path = output_to;
+    }
+    std::vector<std::string> argv = setup.windows ? std::vector<std::string>{} : setup.launcher;
+    argv.push_back(program);
+    return demo_test::run_command(argv, input, streams);
+}
+
+}  // namespace
+
+Outcome check(const Record& record, const Setup& setup)
+{
+    Outcome outcome;
+    if (!record.errors.empty())
+        outcome.errors.push_back(record.errors);
+    if (!record.runs)
+        return outcome;
+
+    // The program as the record has it: changed by its diff, and built by
+    // the build step, which leaves in `built` the program, the compiler's
+    // log and the outcome.
+    std::string program = setup.program;
+    std::string building;
+    std::string ending;
+    if (!record.diff.empty()) {
+        std::string listing, key, result, log;
+        read_file(setup.source_dir + "/" + record.program + "/main.cpp", listing);
+        read_file(setup.built + "/source-key", key);
+        if (key != source_key(record.diff, listing)) {
+            outcome.errors.push_back(record.where + ": the change is not built as the page and " + record.program +
+                                     "/main.cpp now have it: build first (cmake --build), then test");
+            return outcome;
+        }
+        read_file(setup.built + "/outcome", result);
+        read_file(setup.built + "/log", log);
+        if (result == "not applied") {
+            outcome.errors.push_back(record.where + ": the diff does not apply to " + record.program +
+                                     "/main.cpp, as git apply says:\n" + log);
+            return outcome;
+        }
+        program = setup.built + "/" + record.program + setup.suffix;
+        if (result == "not built") {
+            building = log;
+            ending = "not built";
+        }
+        // After ./run, the screen starts with its line for building the
+        // changed program; a Windows console shows the run alone.
+        if (starts_with(record.command, "$ ./run "))
+            building = "run: building " + record.program + "\n" + log;
+    }
+
+#ifndef _WIN32
+    // A page's run is what a learner sees, without the test suite's
+    // settings for the sanitizers.
+    if (!record.is_case) {
+        unsetenv("ASAN_OPTIONS");
+        unsetenv("UBSAN_OPTIONS");
+    }
+#endif
+
+    if (record.is_case) {
+        const Run got = run(setup, program, record.input, false, record.output_to);
+        ending = demo_test::outcome(got);
+        if (record.output_to.empty()) {
+            std::string out = got.out;
+            if (setup.windows)
+                out = from_windows(out, record.where + ": standard output", outcome);
+            if (out != record.out)
+                outcome.differences.push_back({record.where + ".stdout: standard output", visible(record.out),
+                                               visible(out), 0});
+        }
+        std::string err = got.err;
+        if (setup.windows)
+            err = from_windows(err, record.where + ": standard error", outcome);
+        if (err != record.err)
+            outcome.differences.push_back({record.where + ": standard error", visible(record.err), visible(err), 0});
+    } else {
+        std::string expected_screen = record.screen;
+        std::string got_screen;
+        std::string typed;
+        std::string prompt;
+        if (ending == "not built") {
+            got_screen = building;
+        } else {
+            // The screen after ./run's lines for building, which the run
+            // itself shows.
+            std::string screen = expected_screen;
+            std::string shown_building = screen.substr(0, building.size());
+            if (shown_building == building)
+                screen = screen.substr(building.size());
+            // What a program that reads input was given shows after its
+            // prompt, as the terminal echoed it: the prompt is what the
+            // program writes before it reads, so a run on no input shows
+            // where the typed text starts.
+            std::string input = record.input;
+            if (setup.reads_input && !record.has_input) {
+                std::string alone = run(setup, program, "", true).out;
+                if (setup.windows)
+                    alone = from_windows(alone, record.where + ": the screen", outcome);
+                const std::size_t first_end = screen.find('\n');
+                const std::string first_line = screen.substr(0, first_end == std::string::npos ? screen.size()
+                                                                                               : first_end + 1);
+                std::size_t length = 0;
+                while (length < first_line.size() && length < alone.size() && first_line[length] == alone[length])
+                    ++length;
+                if (length < first_line.size()) {
+                    typed = first_line.substr(length);
+                    input = typed;
+                    prompt = screen.substr(0, length);
+                    screen = prompt + screen.substr(first_line.size());
+                }
+            }
+            const Run got = run(setup, program, input, true);
+            ending = demo_test::outcome(got);
+            std::string shown_run = got.out;
+            if (setup.windows)
+                shown_run = from_windows(shown_run, record.where + ": the screen", outcome);
+            if (setup.other_mode && expected_screen.size() >= shown_run.size() &&
+                ends_with(expected_screen, shown_run)) {
+                // A build in another language mode than ./run's: the
+                // compiler may say other things of the file, which the page
+                // shows for ./run's build and that build checks. Here the
+                // run after them must be the page's.
+                const std::string shown_lines = expected_screen.substr(0, expected_screen.size() - shown_run.size());
+                if (starts_with(shown_lines, "run: building " + record.program + "\n")) {
+                    building = shown_building = shown_lines;
+                    screen = shown_run;
+                }
+            }
+            got_screen = building + shown_run;
+            if (shown_building == building)
+                expected_screen = building + screen;
+        }
+        const std::string what = record.where + ": the screen";
+        if (!screens_match(got_screen, expected_screen, what, outcome)) {
+            const int line = first_difference(got_screen, expected_screen, record.first_line);
+            outcome.differences.push_back({what + ", from line " + std::to_string(line) + " of the page on, differs",
+                                           visible(expected_screen), visible(got_screen), line});
+        }
+        // The block as this build shows it, the typed text put back after
+        // its prompt.
+        std::string shown = got_screen;
+        if (!typed.empty() && starts_with(shown, building + prompt))
+            shown.insert(building.size() + prompt.size(), typed);
+        outcome.block = record.command + "\n" + shown;
+        if (starts_with(record.command, "> "))
+            outcome.block += "> echo %ERRORLEVEL%\n" + ending.substr(ending.find_last_of(' ') + 1) + "\n";
+        else if (ending != "exit status 0")
+            outcome.block += "run: " + record.program + ": " + ending + "\n";
+    }
+    if (ending != record.ending)
+        outcome.differences.push_back({record.where + ": how it ended", record.ending, ending, 0});
+    return outcome;
+}
+
+}  // namespace pages

@@ -1,0 +1,53 @@
+// Checks one record: runs its program once and compares what it did with
+// what the record says, byte for byte.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pages.h"
+
+namespace pages {
+
+// How the record's program is run in this build.
+struct Setup {
+    std::string program;             // the built program, where the record has no change
+    std::vector<std::string> launcher;  // runs a program on Linux, such as valgrind
+    bool windows = false;  // a Windows program: lines end in CR LF
+    // A build whose programs are in a language mode of its own, not
+    // ./run's: there a page's compiler lines are not compared.
+    bool other_mode = false;
+    bool reads_input = false;
+    std::string built;  // where the build step left the record's change, built
+    std::string work;   // a folder of the check's own
+    std::string source_dir;
+    std::string suffix;  // of a program's file
+};
+
+// A difference: what differs, what was expected, what came, and the page's
+// line of the first difference (0 where the record stands on no page).
+struct Difference {
+    std::string what;
+    std::string expected;
+    std::string got;
+    int line = 0;
+};
+
+struct Outcome {
+    std::vector<std::string> errors;  // the record's own, and what no text shows
+    std::vector<Difference> differences;
+    // The block as this build shows it, from its command to its last line,
+    // where the run differs from the page: what the mode that writes pages
+    // puts in its place.
+    std::string block;
+    bool failed() const { return !errors.empty() || !differences.empty(); }
+    std::string text() const;  // every failure, as one text
+};
+
+Outcome check(const Record& record, const Setup& setup);
+
+// What the build step leaves for a record's change: the key of what it was
+// built from (the diff and the program's file as they were).
+std::string source_key(const std::string& diff, const std::string& listing);
+
+}  // namespace pages

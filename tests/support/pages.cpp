@@ -1,0 +1,513 @@
+#include "pages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace pages {
+
+bool read_file(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream all;
+    all << file.rdbuf();
+    text = all.str();
+    return true;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool starts_with(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+namespace {
+
+// "# Heading", "## Heading"...
+bool is_heading(const std::string& line)
+{
+    const std::size_t hashes = line.find_first_not_of('#');
+    return hashes > 0 && hashes != std::string::npos && line[hashes] == ' ';
+}
+
+// A link's target that names a scheme, as https: does, leaves the project.
+bool has_scheme(const std::string& target)
+{
+    const std::size_t letters = target.find_first_not_of("abcdefghijklmnopqrstuvwxyz");
+    return letters > 0 && letters != std::string::npos && target[letters] == ':';
+}
+
+}  // namespace
+
+bool read_page(const std::string& path, const std::string& shown, Page& page)
+{
+    std::string text;
+    if (!read_file(path, text))
+        return false;
+    page = Page{path, shown, {}, {}, {}};
+    std::string heading;
+    int heading_line = 0;
+    bool in_block = false;
+    bool in_details = false;
+    int details_line = 0;
+    int number = 0;
+    for (const std::string& line : lines_of(text)) {
+        ++number;
+        // A fence indented by up to three spaces, or made of tildes, is a
+        // fence where the page is rendered: refused, so that no block goes
+        // unread.
+        const std::size_t indent = line.find_first_not_of(' ');
+        const bool indented_fence = indent != std::string::npos && indent >= 1 && indent <= 3 &&
+                                    (line.compare(indent, 3, "```") == 0 || line.compare(indent, 3, "~~~") == 0);
+        if (indented_fence || (!in_block && starts_with(line, "~~~")))
+            page.problems.push_back(std::to_string(number) +
+                                    ": a fence must start its line and be made of ```, or the checker would not "
+                                    "read the block it opens or closes");
+        if (in_block) {
+            if (line == "```") {
+                in_block = false;
+                page.blocks.back().end_line = number;
+            } else {
+                page.blocks.back().text += line + "\n";
+            }
+            continue;
+        }
+        if (starts_with(line, "```")) {
+            in_block = true;
+            Block block;
+            block.kind = line.substr(3);
+            block.line = number + 1;
+            block.heading = heading;
+            block.heading_line = heading_line;
+            block.collapsed = in_details;
+            block.closed = false;
+            page.blocks.push_back(block);
+        } else if (is_heading(line)) {
+            heading = line.substr(line.find(' ') + 1);
+            heading_line = number;
+        } else if (starts_with(line, "<details>")) {
+            if (in_details)
+                page.problems.push_back(std::to_string(number) + ": a <details> section inside another");
+            in_details = true;
+            details_line = number;
+        } else if (starts_with(line, "</details>")) {
+            if (!in_details)
+                page.problems.push_back(std::to_string(number) +
+                                        ": a </details> that closes no <details> section");
+            in_details = false;
+        }
+        // Links to a page, or to a heading: [text](page.md#anchor), (#anchor).
+        for (std::size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at)) {
+            const std::size_t end = line.find(')', at + 2);
+            if (end == std::string::npos)
+                break;
+            const std::string target = line.substr(at + 2, end - at - 2);
+            if (!has_scheme(target))
+                page.links.emplace_back(number, target);
+            at = end;
+        }
+    }
+    for (Block& block : page.blocks)
+        block.closed = block.end_line != 0;
+    if (in_details)
+        page.problems.push_back(std::to_string(details_line) + ": a <details> section that is never closed");
+    return true;
+}
+
+std::string heading_anchor(const std::string& heading)
+{
+    std::string anchor;
+    for (char c : heading) {
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '_' || lower == '-')
+            anchor += lower;
+        else if (lower == ' ')
+            anchor += '-';
+    }
+    return anchor;
+}
+
+std::string test_name(const std::string& heading)
+{
+    std::string name;
+    for (char c : heading) {
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9'))
+            name += lower;
+        else if (lower == '+')
+            name += 'p';
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    if (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
+std::string hunk_errors(const std::string& diff)
+{
+    std::string errors;
+    const std::regex header_form(R"(^@@ -[0-9]+(,([0-9]+))? \+[0-9]+(,([0-9]+))? @@)");
+    std::string header;
+    int want_old = 0, want_new = 0, old_lines = 0, new_lines = 0;
+    std::vector<std::string> lines = lines_of(diff);
+    lines.push_back("@@ end");
+    for (const std::string& line : lines) {
+        if (starts_with(line, "@@ ")) {
+            if (!header.empty() && (old_lines != want_old || new_lines != want_new))
+                errors += "the hunk '" + header + "' counts " + std::to_string(want_old) + " old and " +
+                          std::to_string(want_new) + " new lines, and its body holds " +
+                          std::to_string(old_lines) + " and " + std::to_string(new_lines) + "\n";
+            header.clear();
+            std::smatch parts;
+            if (std::regex_search(line, parts, header_form)) {
+                header = line;
+                want_old = parts[2].matched ? std::stoi(parts[2]) : 1;
+                want_new = parts[4].matched ? std::stoi(parts[4]) : 1;
+                old_lines = new_lines = 0;
+            }
+        } else if (header.empty()) {
+        } else if (starts_with(line, "-")) {
+            ++old_lines;
+        } else if (starts_with(line, "+")) {
+            ++new_lines;
+        } else if (line.empty() || line[0] == ' ') {
+            ++old_lines;
+            ++new_lines;
+        }
+    }
+    return errors;
+}
+
+std::string link_errors(const Page& page)
+{
+    std::string errors;
+    const fs::path folder = fs::path(page.path).parent_path();
+    for (const auto& [line, target] : page.links) {
+        const std::size_t hash = target.find('#');
+        const std::string file = target.substr(0, hash);
+        const std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
+        const std::string path = file.empty() ? page.path : (folder / file).string();
+        const std::string at = page.shown + ":" + std::to_string(line) + ": the link to " + file;
+        if (!fs::exists(path))
+            errors += at + " lands on no file\n";
+        else if (!anchor.empty() && ends_with(path, ".md")) {
+            // Its headings alone: a fenced line that starts with # would
+            // count too, which no page here has.
+            std::string text;
+            read_file(path, text);
+            bool found = false;
+            for (const std::string& one : lines_of(text))
+                if (is_heading(one) &&
+                    heading_anchor(one.substr(one.find(' ') + 1)) == anchor)
+                    found = true;
+            if (!found)
+                errors += at + "#" + anchor + " lands on no heading there\n";
+        }
+    }
+    return errors;
+}
+
+const std::vector<std::string>& known_tags()
+{
+    static const std::vector<std::string> tags = {"libcxx", "sanitize", "strict-clang", "strict-gcc",
+                                                  "mingw",  "cxx17",    "libcxx-cxx17"};
+    return tags;
+}
+
+namespace {
+
+// Joins each line of errors to where it stands.
+std::string placed(const std::string& where, const std::string& errors)
+{
+    std::string out;
+    for (const std::string& line : lines_of(errors))
+        out += where + ": " + line + "\n";
+    return out;
+}
+
+// A block read for the build `tag`: its screen, its ending, and what is wrong.
+struct Screen {
+    std::string command;
+    std::string screen;
+    std::string ending = "exit status 0";
+    std::string errors;
+};
+
+Screen read_block(const Block& block, const std::string& tag, const std::string& program)
+{
+    Screen read;
+    std::string expected_command = "$ ./run " + program;
+    if (tag == "mingw")
+        expected_command = "> build\\bin\\" + program + ".exe";
+    else if (!tag.empty())
+        expected_command = "$ ./run --preset " + tag + " " + program;
+    const std::size_t end = block.text.find('\n');
+    read.command = block.text.substr(0, end);
+    if (read.command != expected_command)
+        read.errors += "the block's command is '" + read.command + "', where the run of " + program +
+                       " in its build runs '" + expected_command + "'\n";
+    std::string screen = end == std::string::npos ? "" : block.text.substr(end + 1);
+    std::vector<std::string> lines = lines_of(screen);
+    if (tag == "mingw") {
+        if (lines.size() >= 2 && lines[lines.size() - 2] == "> echo %ERRORLEVEL%") {
+            const std::string status = lines.back();
+            lines.resize(lines.size() - 2);
+            // cmd shows a status as a signed 32-bit number.
+            bool number = std::regex_match(status, std::regex("0|-?[1-9][0-9]{0,9}"));
+            if (number) {
+                const long long value = std::stoll(status);
+                number = value >= -2147483648LL && value <= 2147483647LL;
+            }
+            if (!number)
+                read.errors += "'" + status + "' is no status as cmd shows it, a signed 32-bit number\n";
+            read.ending = "exit status " + status;
+        } else {
+            read.errors += "a Windows block must end in '> echo %ERRORLEVEL%' and the status it shows\n";
+        }
+    } else if (!lines.empty() && starts_with(lines.back(), "run: " + program + ": ")) {
+        read.ending = lines.back().substr(("run: " + program + ": ").size());
+        lines.pop_back();
+    }
+    int dots = 0;
+    for (const std::string& line : lines) {
+        if (line == "...")
+            ++dots;
+        // An elision begins or ends a line of text; "..." inside a line, as
+        // in catch (...), is the program's or the compiler's own text.
+        else if (line.size() > 3 && (starts_with(line, "...") || ends_with(line, "...")))
+            read.errors += "'...' stands only as a whole line\n";
+        read.screen += line + "\n";
+    }
+    if (dots > 0 && tag != "mingw")
+        read.errors += "'...' stands only in a Windows block, for lines of Windows' own\n";
+    if (dots > 1)
+        read.errors += "'...' stands once at most in a block\n";
+    return read;
+}
+
+}  // namespace
+
+std::vector<Record> page_records(const Page& page, const std::string& program,
+                                 const std::vector<std::string>& tags, const std::string& listing,
+                                 const std::string& prefix)
+{
+    std::vector<Record> records;
+    std::string page_errors;
+    for (const std::string& problem : page.problems)
+        page_errors += page.shown + ":" + problem + "\n";
+    page_errors += link_errors(page);
+    for (const Block& block : page.blocks)
+        if (block.kind == "cpp" && listing.find(block.text) == std::string::npos)
+            page_errors += page.shown + ":" + std::to_string(block.line) + ": the cpp block quotes what " +
+                           program + "/main.cpp does not hold as it is quoted\n";
+
+    // The run under way: its blocks by tag, "" for the plain one.
+    std::map<std::string, const Block*> run;
+    std::string section;
+    int section_line = -1;
+    std::string section_name;
+    std::string diff;
+    const Block* unchecked_diff = nullptr;
+    int in_section = 0;
+    std::string run_name;
+
+    // The block the build takes is the record's screen; every block of the
+    // run is read, and what is wrong in any fails it.
+    auto finish_run = [&] {
+        if (run.empty())
+            return;
+        std::string chosen_tag;
+        for (const std::string& tag : tags)
+            if (run.count(tag) && chosen_tag.empty())
+                chosen_tag = tag;
+        Record record;
+        record.program = program;
+        record.name = prefix + run_name;
+        record.diff = diff;
+        record.page = page.path;
+        for (const auto& [tag, block] : run) {
+            Screen read = read_block(*block, tag, program);
+            record.errors += placed(page.shown + ":" + std::to_string(block->line), read.errors);
+            if (tag == chosen_tag) {
+                record.where = page.shown + ":" + std::to_string(block->line) + ": '" + block->heading + "'";
+                record.screen = read.screen;
+                record.ending = read.ending;
+                record.command = read.command;
+                record.first_line = block->line;
+                record.end_line = block->end_line;
+                record.tag = tag;
+            }
+        }
+        records.push_back(record);
+        run.clear();
+    };
+    // A section's diff that no run follows fails: it would never be applied.
+    auto finish_section = [&] {
+        finish_run();
+        if (unchecked_diff != nullptr) {
+            Record record = error_record(prefix + section_name + ".diff",
+                                         page.shown + ":" + std::to_string(unchecked_diff->line) + ": '" +
+                                             section + "'",
+                                         page.shown + ":" + std::to_string(unchecked_diff->line) +
+                                             ": the diff is followed by no console block, so no run checks it\n");
+            record.program = program;
+            records.push_back(record);
+            unchecked_diff = nullptr;
+        }
+    };
+
+    for (const Block& block : page.blocks) {
+        if (block.heading_line != section_line) {
+            if (section_line != -1)
+                finish_section();
+            section = block.heading;
+            section_line = block.heading_line;
+            section_name = test_name(section);
+            diff.clear();
+            in_section = 0;
+        }
+        std::string misplaced;
+        const bool tagged = starts_with(block.kind, "console ");
+        if (!block.closed) {
+            misplaced = "the block is never closed";
+        } else if (block.kind == "diff") {
+            if (!diff.empty())
+                misplaced = "a second diff in one section";
+            finish_run();
+            diff = block.text;
+            unchecked_diff = &block;
+            std::string wrong = hunk_errors(diff);
+            if (!wrong.empty() && misplaced.empty())
+                misplaced = wrong.substr(0, wrong.size() - 1);
+        } else if (block.kind == "console") {
+            finish_run();
+            ++in_section;
+            run_name = section_name + (in_section > 1 ? "_" + std::to_string(in_section) : "");
+            run[""] = &block;
+            unchecked_diff = nullptr;
+        } else if (tagged) {
+            const std::string tag = block.kind.substr(8);
+            const auto& known = known_tags();
+            if (std::find(known.begin(), known.end(), tag) == known.end()) {
+                std::string list;
+                for (const std::string& one : known)
+                    list += (list.empty() ? "" : ";") + one;
+                misplaced = "a console block for no known build, '" + tag + "' (known: " + list + ")";
+            } else if (run.empty()) {
+                misplaced = "a console block for '" + tag + "' with no plain console block before it in its section";
+            } else if (run.count(tag)) {
+                misplaced = "a second console block for '" + tag + "' for one run";
+            } else {
+                run[tag] = &block;
+            }
+        } else if (starts_with(block.text, "$ ./run") || starts_with(block.text, "> ")) {
+            misplaced = "a run shown in a '" + block.kind + "' block, which nothing checks: show it in a console block";
+        }
+        if ((block.kind == "console" || tagged) && !diff.empty() && !block.collapsed && misplaced.empty())
+            misplaced = "a run after a diff stands outside a <details> section: the learner is to guess it first";
+        if (!misplaced.empty())
+            page_errors += page.shown + ":" + std::to_string(block.line) + ": '" + section + "': " + misplaced + "\n";
+    }
+    finish_section();
+    // A wrong block anywhere fails every record of the page, and the page's
+    // own record where it has none.
+    if (!page_errors.empty()) {
+        if (records.empty()) {
+            records.push_back(error_record(prefix + "page", page.shown, ""));
+            records.back().program = program;
+        }
+        for (Record& record : records)
+            record.errors += page_errors;
+    }
+    return records;
+}
+
+Record error_record(const std::string& name, const std::string& where, const std::string& errors)
+{
+    Record record;
+    record.name = name;
+    record.where = where;
+    record.errors = errors;
+    record.runs = false;
+    return record;
+}
+
+std::vector<Record> case_records(const std::string& dir, const std::string& shown,
+                                 const std::vector<std::string>& programs, const std::string& prefix,
+                                 const std::string& files_check)
+{
+    std::vector<Record> records;
+    std::string errors;
+    std::vector<std::string> files;
+    if (fs::is_directory(dir))
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (!entry.is_directory())
+                files.push_back(fs::relative(entry.path(), dir).generic_string());
+    std::sort(files.begin(), files.end());
+    const std::regex form(R"(([^/]+)/([a-z0-9_]+)\.(stdin|stdout))");
+    std::set<std::string> with_cases;
+    for (const std::string& file : files) {
+        std::smatch parts;
+        const std::string at = shown + "/" + file + ": ";
+        if (!std::regex_match(file, parts, form)) {
+            errors += at + "not NAME.stdout or NAME.stdin in a program's folder\n";
+        } else if (std::find(programs.begin(), programs.end(), parts[1].str()) == programs.end()) {
+            std::string list;
+            for (const std::string& one : programs)
+                list += (list.empty() ? "" : ";") + one;
+            errors += at + parts[1].str() + " names no program (" + list + ")\n";
+        } else if (parts[3] == "stdout") {
+            Record record;
+            record.program = parts[1];
+            record.name = prefix + record.program + ".case." + parts[2].str();
+            record.where = shown + "/" + parts[1].str() + "/" + parts[2].str();
+            record.is_case = true;
+            const std::string stem = dir + "/" + parts[1].str() + "/" + parts[2].str();
+            read_file(stem + ".stdout", record.out);
+            record.has_input = read_file(stem + ".stdin", record.input);
+            records.push_back(record);
+            with_cases.insert(record.program);
+        } else if (!fs::exists(dir + "/" + parts[1].str() + "/" + parts[2].str() + ".stdout")) {
+            errors += at + "a case's input without its NAME.stdout\n";
+        }
+    }
+    // A program with no case: the folder to add, and what goes in it.
+    for (const std::string& program : programs)
+        if (!with_cases.count(program))
+            errors += shown + "/" + program + "/ holds no case of " + program +
+                      ": add NAME.stdout there, with exactly what the program writes to standard output, "
+                      "and NAME.stdin beside it if it reads input\n";
+    if (!files_check.empty())
+        records.push_back(error_record(files_check, shown, errors));
+    return records;
+}
+
+}  // namespace pages

@@ -1,0 +1,107 @@
+// The pages and the cases, read into records: each run that a lesson page
+// shows or a case under tests/cases holds, with what it must show. This is
+// the one reader of both: the tests check its records, the build step
+// builds their changes, and CI reads the README's commands through it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pages {
+
+// A fenced block: its info string, its text, the page's line of the text's
+// first line, the heading it stands under, and whether it stands inside a
+// <details> section.
+struct Block {
+    std::string kind;
+    std::string text;
+    int line = 0;
+    int end_line = 0;  // the line of the fence that closes it
+    std::string heading;
+    int heading_line = 0;
+    bool collapsed = false;
+    bool closed = true;
+};
+
+// A page as a rendered page shows it: its blocks, its links (outside the
+// blocks) and what a renderer would show otherwise than the blocks read,
+// each problem as "LINE: what".
+struct Page {
+    std::string path;
+    std::string shown;  // the path as a failure names it
+    std::vector<Block> blocks;
+    std::vector<std::pair<int, std::string>> links;
+    std::vector<std::string> problems;
+};
+
+// Reads the page at path; false where there is no such file.
+bool read_page(const std::string& path, const std::string& shown, Page& page);
+
+// The anchor a rendered page gives a heading: lower case, without
+// punctuation but - and _, spaces made -.
+std::string heading_anchor(const std::string& heading);
+
+// A heading as a test's name takes it: lower case words joined by _.
+std::string test_name(const std::string& heading);
+
+// What is wrong with the hunks of a diff: each hunk whose header does not
+// count the lines its body holds, a line each. git apply reads a hunk as
+// long as its header says, so a line more after it is never applied.
+std::string hunk_errors(const std::string& diff);
+
+// A line for each link of the page that lands on no file, or on no heading
+// of the page it names.
+std::string link_errors(const Page& page);
+
+// One run to check, and what it must show.
+struct Record {
+    std::string program;
+    std::string name;   // the test's name, program first
+    std::string where;  // where it stands, for a failure to name
+    std::string input;
+    bool has_input = false;
+    // A case compares standard output and standard error apart; a page's
+    // run, its screen: both as a terminal interleaves them.
+    bool is_case = false;
+    std::string out;
+    std::string err;
+    std::string output_to;  // a file standard output goes to, not compared
+    std::string screen;
+    std::string ending = "exit status 0";
+    std::string diff;  // a change to main.cpp, built before the run
+    std::string command;  // the block's first line
+    std::string page;     // the page's path, for the mode that writes blocks
+    int first_line = 0;   // the page's line where the block's text starts
+    int end_line = 0;     // and of the fence that closes it
+    std::string tag;      // the build tag of the block taken, "" for the plain one
+    std::string errors;   // what is wrong with the record itself, which fails it
+    bool runs = true;     // false for a record of errors alone
+};
+
+// The build tags a page's blocks may carry, in the order a build takes them.
+const std::vector<std::string>& known_tags();
+
+// The records of a lesson page of `program`, for a build that takes the
+// blocks of `tags` before the plain one. `listing` is the program's main.cpp,
+// which a cpp block must quote. Each record is named PREFIX + its heading.
+std::vector<Record> page_records(const Page& page, const std::string& program,
+                                 const std::vector<std::string>& tags, const std::string& listing,
+                                 const std::string& prefix);
+
+// The cases under dir (PROGRAM/NAME.stdout, NAME.stdin beside it), named
+// PREFIX + PROGRAM.case.NAME, and a record that fails for each file that is
+// not a case's and each program that has none, named `files_check`.
+std::vector<Record> case_records(const std::string& dir, const std::string& shown,
+                                 const std::vector<std::string>& programs, const std::string& prefix,
+                                 const std::string& files_check);
+
+// A record of errors alone: it fails with them, or passes where there are none.
+Record error_record(const std::string& name, const std::string& where, const std::string& errors);
+
+// Files: all of one, or "" where it cannot be read; its lines; a name's.
+bool read_file(const std::string& path, std::string& text);
+std::vector<std::string> lines_of(const std::string& text);
+bool starts_with(const std::string& text, const std::string& start);
+bool ends_with(const std::string& text, const std::string& end);
+
+}  // namespace pages

@@ -1,0 +1,240 @@
+#include "suite.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace pages {
+
+std::vector<std::string> split(const std::string& text, char sep)
+{
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(sep, start);
+        if (end == std::string::npos)
+            end = text.size();
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+namespace {
+
+bool listed(const std::vector<std::string>& list, const std::string& item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+std::string joined(const std::vector<std::string>& list)
+{
+    std::string text;
+    for (const std::string& item : list)
+        text += (text.empty() ? "" : ";") + item;
+    return text;
+}
+
+std::vector<std::string> sorted_names(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (fs::is_directory(dir))
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder of root that holds a main.cpp and is not a listed program:
+// nothing would build or test it.
+std::string unlisted_errors(const Build& build, const std::string& root, const std::string& shown)
+{
+    std::string errors;
+    for (const std::string& folder : sorted_names(root))
+        if (fs::exists(root + "/" + folder + "/main.cpp") && !listed(build.programs, folder))
+            errors += (shown.empty() ? "" : shown + "/") + folder + "/main.cpp: " + folder +
+                      " is not in PROGRAMS in CMakeLists.txt, so nothing builds or tests it\n";
+    return errors;
+}
+
+// A NAME_test.cpp in dir that names no program and no test of the suite:
+// nothing would build it.
+std::string test_file_errors(const Build& build, const std::string& dir, const std::string& shown,
+                             const std::vector<std::string>& suite_tests)
+{
+    std::string errors;
+    for (const std::string& file : sorted_names(dir)) {
+        if (!ends_with(file, "_test.cpp"))
+            continue;
+        const std::string stem = file.substr(0, file.size() - 9);
+        if (!listed(build.programs, stem) && !listed(suite_tests, stem))
+            errors += shown + "/" + file + ": names no program (" + joined(build.programs) +
+                      ") and no test of the suite (" + joined(suite_tests) + "), so nothing builds it\n";
+    }
+    return errors;
+}
+
+// A record made of files: STEM.stdout, and beside it .stdin, .stderr,
+// .ending and .diff where it has them.
+Record file_record(const std::string& stem, const std::string& shown, const std::string& program,
+                   const std::string& name)
+{
+    Record record;
+    record.program = program;
+    record.name = name;
+    record.where = shown;
+    record.is_case = true;
+    read_file(stem + ".stdout", record.out);
+    read_file(stem + ".stderr", record.err);
+    record.has_input = read_file(stem + ".stdin", record.input);
+    read_file(stem + ".diff", record.diff);
+    read_file(stem + ".ending", record.ending);
+    return record;
+}
+
+std::string missing_page_error(const std::string& shown)
+{
+    return shown + " is missing: a program's folder holds its lesson, with at least its run as a console block\n";
+}
+
+// The records of a lesson page, named PREFIX + heading, or one that fails
+// where the page is missing.
+std::vector<Record> lesson_records(const Build& build, const std::string& page_path, const std::string& shown,
+                                   const std::string& program, const std::string& prefix)
+{
+    Page page;
+    if (!read_page(page_path, shown, page)) {
+        Record missing = error_record(prefix + "page", shown, missing_page_error(shown));
+        missing.program = program;
+        return {missing};
+    }
+    std::string listing;
+    read_file(build.source_dir + "/" + program + "/main.cpp", listing);
+    return page_records(page, program, build.tags, listing, prefix);
+}
+
+}  // namespace
+
+std::vector<Entry> suite(const Build& build)
+{
+    std::vector<Entry> entries;
+    auto add = [&](const Record& record, const std::string& program = "", const std::string& must_fail = "") {
+        entries.push_back(Entry{record, program, must_fail});
+    };
+    const std::string& root = build.source_dir;
+
+    // The links of the pages that are no lesson land where they point.
+    std::string link_problems;
+    for (const std::string shown : {"README.md", "tests/README.md"}) {
+        Page page;
+        if (read_page(root + "/" + shown, shown, page))
+            link_problems += link_errors(page);
+    }
+    add(error_record("pages.links_land", "README.md, tests/README.md", link_problems));
+    add(error_record("programs.are_listed", "the project's folders", unlisted_errors(build, root, "")));
+    add(error_record("tests.files_are_built", "tests",
+                     test_file_errors(build, root + "/tests", "tests", build.suite_tests)));
+
+    for (const Record& record :
+         case_records(root + "/tests/cases", "tests/cases", build.programs, "", "cases.files_are_known"))
+        add(record, record.program);
+    for (const std::string& program : build.programs)
+        for (const Record& record : lesson_records(build, root + "/" + program + "/README.md",
+                                                   program + "/README.md", program, program + ".lesson."))
+            add(record, record.program);
+
+    // The checker's own fixtures, each named for its fault alone: a fixture
+    // only borrows its program.
+    const std::string dir = root + "/tests/checker";
+    std::string list;
+    read_file(dir + "/must-fail.txt", list);
+    for (std::string line : lines_of(list)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const bool windows_only = starts_with(line, "windows ");
+        if (windows_only)
+            line = line.substr(8);
+        if (windows_only && !build.windows)
+            continue;
+        const std::size_t colon = line.find(": ");
+        const std::string fixture = line.substr(0, colon);
+        const std::string reason = colon == std::string::npos ? "" : line.substr(colon + 2);
+        const std::string program = fixture.substr(0, fixture.find('/'));
+        std::string fault = fixture.substr(fixture.rfind('/') + 1);
+        if (ends_with(fault, ".md"))
+            fault.resize(fault.size() - 3);
+        const std::string name = "checker." + fault;
+        const std::string path = dir + "/" + fixture;
+        const std::string shown = "tests/checker/" + fixture;
+        const std::string built = listed(build.programs, program) ? program : "";
+        if (fs::is_directory(path)) {
+            std::vector<Record> records;
+            bool has_main = false, has_test = false;
+            for (const std::string& file : sorted_names(path)) {
+                has_main |= fs::exists(path + "/" + file + "/main.cpp");
+                has_test |= ends_with(file, "_test.cpp");
+            }
+            if (has_test)
+                add(error_record(name, shown, test_file_errors(build, path, shown, {})), built, reason);
+            else if (has_main)
+                add(error_record(name, shown, unlisted_errors(build, path, shown)), built, reason);
+            else
+                add(case_records(path, shown, build.programs, "", name).back(), built, reason);
+        } else if (ends_with(fixture, ".md")) {
+            std::vector<Record> records = lesson_records(build, path, shown, program, name + ".");
+            if (records.size() != 1) {
+                add(error_record(name, shown,
+                                 shown + ": a fixture page holds one run, not " + std::to_string(records.size()) +
+                                     "\n"));
+                continue;
+            }
+            records[0].name = name;
+            add(records[0], built, reason);
+        } else {
+            add(file_record(path, shown, program, name), built, reason);
+        }
+    }
+    // A definition given to calldivide's target reaches its lessons'
+    // changes, which are compiled with the program's own command: this
+    // page's change builds only where it does.
+    for (Record record : lesson_records(build, dir + "/calldivide/target_definition.md",
+                                        "tests/checker/calldivide/target_definition.md", "calldivide",
+                                        "checker.target_definition.")) {
+        record.name = "checker.target_definition";
+        add(record, "calldivide");
+    }
+    // On Windows, a write to a full device, which the Linux tests make with
+    // descriptors of their own: a host without /dev/full fails a test
+    // rather than drops these. A program that reads is given its first
+    // case's input.
+    if (build.windows) {
+        const bool full = fs::exists("/dev/full");
+        add(error_record("write_failure.full_device_exists", "/dev/full",
+                         full ? "" : "/dev/full is missing on this host, so no Windows program's write to a full device is tested\n"));
+        for (const std::string& program : full ? build.programs : std::vector<std::string>{}) {
+            Record record;
+            record.program = program;
+            record.name = program + ".write_failure.full_device";
+            record.where = program + " writing to /dev/full";
+            record.is_case = true;
+            record.output_to = "/dev/full";
+            record.ending = "exit status 1";
+            record.err = program + ": standard output could not be written: No space left on device\n";
+            for (const Entry& entry : entries)
+                if (entry.record.is_case && entry.record.program == program && entry.record.has_input &&
+                    !record.has_input) {
+                    record.input = entry.record.input;
+                    record.has_input = true;
+                }
+            add(record, program);
+        }
+    }
+    if (!build.leaks_program.empty())
+        add(file_record(dir + "/leaks/run", "tests/checker/leaks/run", "leaks", "checker.leaks"),
+            build.leaks_program, "how it ended");
+    return entries;
+}
+
+}  // namespace pages

@@ -1,0 +1,42 @@
+// Every record a build checks: the output cases, every run the lesson pages
+// show, the checker's own fixtures (which must fail, each for its reason),
+// and the records of errors alone that say what is missing or unknown. The
+// test binary checks them; the build step builds their changes first, and
+// both take the same list from here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pages.h"
+
+namespace pages {
+
+// What a build gives the suite: the project's folder, its programs, which of
+// them read input, and the build tags its pages' blocks are taken by.
+struct Build {
+    std::string source_dir;
+    std::vector<std::string> programs;
+    std::vector<std::string> reading_input;
+    std::vector<std::string> tags;
+    std::vector<std::string> suite_tests;  // the test files of the suite's own
+    bool windows = false;
+    // Where a launcher such as valgrind runs the records: a program that
+    // leaks, whose record must fail.
+    std::string leaks_program;
+};
+
+struct Entry {
+    Record record;
+    // The built program the record runs: a program's name, or the path of
+    // one of the suite's own.
+    std::string program;
+    std::string must_fail;  // the reason a fixture must fail for
+};
+
+std::vector<Entry> suite(const Build& build);
+
+// Splits text at sep; an empty text is no item.
+std::vector<std::string> split(const std::string& text, char sep);
+
+}  // namespace pages

@@ -3,7 +3,11 @@
 # On Windows itself MinGW's g++ needs no such file.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
+# The posix-thread flavour, whose standard library has the threads GoogleTest
+# needs.
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+# GoogleTest's project asks for C too.
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

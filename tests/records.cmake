@@ -147,7 +147,7 @@ function(add_records_test)
     CASES_DIR="" PROGRAM_NAMES="")
   test_emulator(records_test)
   gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    PROPERTIES TIMEOUT ${test_timeout} ${record_properties})
+    DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${record_properties})
   if(WIN32)
     return()
   endif()

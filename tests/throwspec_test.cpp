@@ -123,13 +123,19 @@ TEST(DemoDeathTest, AnotherTypeLeavingEndsTheProgram)
             }
         }
     }
-    // With the runtime's own handlers, std::terminate aborts.
+    // With the runtime's own handlers, std::terminate aborts: on Windows,
+    // abort ends the program with status 3.
+#ifdef _WIN32
+    const auto aborted = testing::ExitedWithCode(3);
+#else
+    const auto aborted = testing::KilledBySignal(SIGABRT);
+#endif
     EXPECT_EXIT(
         {
             demo_test::restore_runtime_terminate_handler();
             foreign_values[0].leave_demo(2);
         },
-        testing::KilledBySignal(SIGABRT), "");
+        aborted, "");
 }
 
 }  // namespace

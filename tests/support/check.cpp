@@ -276,7 +276,8 @@ Outcome check(const Record& record, const Setup& setup)
             outcome.block += "run: " + record.program + ": " + ending + "\n";
     }
     if (ending != record.ending)
-        outcome.differences.push_back({record.where + ": how it ended", record.ending, ending, 0});
+        outcome.differences.push_back({record.where + ": how it ended", record.ending, ending,
+                                       record.end_line > 0 ? record.end_line - 1 : 0});
     return outcome;
 }
 

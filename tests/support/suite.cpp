@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -210,7 +211,8 @@ std::vector<Entry> suite(const Build& build)
     // rather than drops these. A program that reads is given its first
     // case's input.
     if (build.windows) {
-        const bool full = fs::exists("/dev/full");
+        // Opened, not looked up: Windows sees no file there, and opens it.
+        const bool full = std::ifstream("/dev/full").is_open();
         add(error_record("write_failure.full_device_exists", "/dev/full",
                          full ? "" : "/dev/full is missing on this host, so no Windows program's write to a full device is tested\n"));
         for (const std::string& program : full ? build.programs : std::vector<std::string>{}) {

@@ -1,0 +1,142 @@
+// The runner on Windows: a child process with its standard handles on pipes,
+// or standard output on a named file, and its whole status.
+#include "process.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <thread>
+#include <windows.h>
+
+namespace demo_test {
+namespace {
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": Windows error " + std::to_string(GetLastError()));
+}
+
+// One argument as the C runtime splits a command line back into them.
+std::string quoted(const std::string& argument)
+{
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
+        return argument;
+    std::string text = "\"";
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(backslashes * 2, '\\');
+    return text + "\"";
+}
+
+// A pipe whose one end the child inherits.
+void inheritable_pipe(HANDLE& read, HANDLE& write, bool child_reads)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&read, &write, &inherit, 0))
+        fail("CreatePipe");
+    if (!SetHandleInformation(child_reads ? write : read, HANDLE_FLAG_INHERIT, 0))
+        fail("SetHandleInformation");
+}
+
+void read_all(HANDLE pipe, std::string& text)
+{
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        text.append(buffer, n);
+}
+
+}  // namespace
+
+std::string outcome(const Run& run)
+{
+    if (run.timed_out)
+        return "timed out";
+    return "exit status " + std::to_string(run.exit_code);
+}
+
+Run run_command(const std::vector<std::string>& argv, const std::string& input, const Streams& streams,
+                std::chrono::milliseconds timeout)
+{
+    HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
+    HANDLE err_read = nullptr, err_write = nullptr;
+    inheritable_pipe(in_read, in_write, true);
+    if (streams.output == Output::named) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        out_write = CreateFileA(streams.output_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inherit, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (out_write == INVALID_HANDLE_VALUE)
+            fail(streams.output_path);
+    } else {
+        inheritable_pipe(out_read, out_write, false);
+    }
+    if (streams.error_to_output)
+        err_write = out_write;
+    else
+        inheritable_pipe(err_read, err_write, false);
+
+    std::string command;
+    for (const std::string& argument : argv)
+        command += (command.empty() ? "" : " ") + quoted(argument);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in_read;
+    startup.hStdOutput = out_write;
+    startup.hStdError = err_write;
+    PROCESS_INFORMATION child{};
+    const char* directory = streams.working_directory.empty() ? nullptr : streams.working_directory.c_str();
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, directory, &startup, &child))
+        fail("CreateProcess " + command);
+    // The parent keeps its own ends alone, so that each pipe ends with the
+    // child.
+    CloseHandle(child.hThread);
+    CloseHandle(in_read);
+    CloseHandle(out_write);
+    if (!streams.error_to_output)
+        CloseHandle(err_write);
+
+    Run run;
+    std::thread writer([&] {
+        DWORD n = 0;
+        std::size_t done = 0;
+        while (done < input.size() &&
+               WriteFile(in_write, input.data() + done, static_cast<DWORD>(input.size() - done), &n, nullptr))
+            done += n;
+        CloseHandle(in_write);
+    });
+    std::thread out_reader([&] {
+        if (out_read != nullptr)
+            read_all(out_read, run.out);
+    });
+    std::thread err_reader([&] {
+        if (err_read != nullptr)
+            read_all(err_read, run.err);
+    });
+    if (WaitForSingleObject(child.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_TIMEOUT) {
+        run.timed_out = true;
+        TerminateProcess(child.hProcess, 1);
+        WaitForSingleObject(child.hProcess, INFINITE);
+    }
+    writer.join();
+    out_reader.join();
+    err_reader.join();
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    // The whole status, as cmd shows it: a signed 32-bit number.
+    run.exit_code = static_cast<int>(static_cast<std::int32_t>(code));
+    CloseHandle(child.hProcess);
+    for (HANDLE handle : {out_read, err_read})
+        if (handle != nullptr)
+            CloseHandle(handle);
+    return run;
+}
+
+}  // namespace demo_test

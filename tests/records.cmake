@@ -45,13 +45,12 @@ endif()
 if(CMAKE_CROSSCOMPILING)
   set(HOST_CXX c++ CACHE STRING "The compiler of the machine that builds, for the pages' tool")
   set(pages_tool ${CMAKE_CURRENT_BINARY_DIR}/host/pages)
-  set(host_sources pages.cpp support/pages.cpp support/suite.cpp support/check.cpp support/process.cpp)
+  set(host_sources pages.cpp support/pages.cpp support/suite.cpp support/check.cpp support/process.cpp
+    support/pages.h support/suite.h support/check.h support/process.h)
   list(TRANSFORM host_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_custom_command(OUTPUT ${pages_tool}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/host
-    COMMAND ${HOST_CXX} -std=c++17 -O1 -pthread -I${CMAKE_CURRENT_SOURCE_DIR}/support
-      -DPROGRAMS_DIR="" -DCASES_DIR="" -DPROGRAM_NAMES="" ${host_sources} -o ${pages_tool}
-    DEPENDS ${host_sources} support/pages.h support/suite.h support/check.h support/process.h
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool ${pages_tool} ${HOST_CXX}
+    DEPENDS ${host_sources} ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool
     COMMENT "Building the pages' tool for this machine" VERBATIM)
   add_custom_target(pages_tool DEPENDS ${pages_tool})
 else()

@@ -132,7 +132,7 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
             continue;
         const pages::Outcome outcome = pages::check(record, setup_for(build, entry, PROGRAMS_DIR));
         if (!outcome.differences.empty() && !outcome.block.empty())
-            blocks[record.page][record.first_line - 1] = {record.end_line, outcome.block};
+            blocks[record.page][record.first_line] = {record.end_line, outcome.block};
     }
     std::vector<std::string> written;
     for (const auto& [page, changes] : blocks) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -42,13 +43,14 @@ int print_blocks(int argc, char** argv)
         std::cerr << "pages: " << argv[2] << " cannot be read\n";
         return 1;
     }
-    const int wanted = argc == 6 ? std::atoi(argv[5]) : 0;
+    const int wanted = argc == 6 ? std::stoi(argv[5]) : 0;
     int found = 0;
     for (const pages::Block& block : page.blocks)
         if (block.heading == argv[3] && block.kind == argv[4] && (++found == wanted || wanted == 0))
             std::cout << block.text;
     if (found == 0) {
-        std::cerr << "pages: " << argv[2] << " has no " << argv[4] << " block under '" << argv[3] << "'\n";
+        std::cerr << "pages: " << argv[2] << " has no " << argv[4] << " block under '" << argv[3]
+                  << "'\n";
         return 1;
     }
     return 0;
@@ -66,9 +68,8 @@ std::string json_string(const std::string& text, std::size_t& at)
         }
         const char escaped = text[++at];
         const char* from = "\"\\/bfnrt";
-        const char* to = "\"\\/\b\f\n\r\t";
         if (const char* found = std::strchr(from, escaped); found != nullptr && escaped != '\0')
-            value += to[found - from];
+            value += "\"\\/\b\f\n\r\t"[found - from];
         else
             throw std::runtime_error("compile_commands.json: an escape this tool does not read");
     }
@@ -95,16 +96,20 @@ std::vector<std::string> shell_words(const std::string& command)
         in_word = true;
         if (c == '\\' && i + 1 < command.size()) {
             word += command[++i];
-        } else if (c == '\'') {
+        }
+        else if (c == '\'') {
             while (++i < command.size() && command[i] != '\'')
                 word += command[i];
-        } else if (c == '"') {
+        }
+        else if (c == '"') {
             while (++i < command.size() && command[i] != '"') {
-                if (command[i] == '\\' && i + 1 < command.size() && std::strchr("\"\\$`", command[i + 1]))
+                if (command[i] == '\\' && i + 1 < command.size() &&
+                    std::strchr("\"\\$`", command[i + 1]))
                     ++i;
                 word += command[i];
             }
-        } else {
+        }
+        else {
             word += c;
         }
     }
@@ -122,7 +127,7 @@ std::vector<std::string> compile_command(const std::string& commands, const std:
          at = commands.find("\"command\"", at)) {
         at = commands.find('"', commands.find(':', at + 9));
         const std::string command = json_string(commands, at);
-        const std::vector<std::string> words = shell_words(command);
+        std::vector<std::string> words = shell_words(command);
         const auto o = std::find(words.begin(), words.end(), "-o");
         if (o != words.end() && o + 1 != words.end() && pages::starts_with(*(o + 1), own))
             return words;
@@ -153,9 +158,13 @@ void build_change(const Options& options, const pages::Record& record, const std
     }
     compile.insert(compile.begin(), options.launcher.begin(), options.launcher.end());
     std::vector<std::string> link = options.launcher;
-    for (const std::string& word : options.link)
-        link.push_back(word == "{out}" ? dir + "/" + record.program + (options.build.windows ? ".exe" : "")
-                                       : word == "{object}" ? object : word);
+    std::transform(options.link.begin(), options.link.end(), std::back_inserter(link),
+                   [&](const std::string& word) {
+                       if (word == "{out}")
+                           return dir + "/" + record.program +
+                                  (options.build.windows ? ".exe" : "");
+                       return word == "{object}" ? object : word;
+                   });
     std::string all = pages::source_key(record.diff, listing);
     for (const std::string& word : compile)
         all += "\n" + word;
@@ -169,22 +178,26 @@ void build_change(const Options& options, const pages::Record& record, const std
     fs::remove_all(dir);
     const std::string tree = dir + "/tree";
     fs::create_directories(tree + "/" + record.program);
-    fs::copy_file(options.source + "/" + record.program + "/main.cpp", tree + "/" + record.program + "/main.cpp");
+    fs::copy_file(options.source + "/" + record.program + "/main.cpp",
+                  tree + "/" + record.program + "/main.cpp");
     std::ofstream(dir + "/change.diff", std::ios::binary) << record.diff;
     demo_test::Streams streams;
     streams.error_to_output = true;
     streams.working_directory = tree;
     std::string log;
     std::string outcome = "built";
-    demo_test::Run applied = demo_test::run_command({"git", "apply", dir + "/change.diff"}, "", streams);
+    demo_test::Run applied =
+        demo_test::run_command({"git", "apply", dir + "/change.diff"}, "", streams);
     if (demo_test::outcome(applied) != "exit status 0") {
         outcome = "not applied";
         log = applied.out;
-    } else {
+    }
+    else {
         // Compiled as it is named from the project's root, as ./run shows
         // it; then linked, as the build does it: a compiler launcher can keep
         // the one step, not both in one.
-        demo_test::Run built = demo_test::run_command(compile, "", streams, std::chrono::minutes(5));
+        demo_test::Run built =
+            demo_test::run_command(compile, "", streams, std::chrono::minutes(5));
         log = built.out;
         if (demo_test::outcome(built) == "exit status 0") {
             built = demo_test::run_command(link, "", streams, std::chrono::minutes(5));
@@ -256,7 +269,8 @@ int build_changes(int argc, char** argv)
             for (std::size_t n = next++; n < changes.size(); n = next++) {
                 try {
                     build_change(options, changes[n], commands);
-                } catch (const std::exception& error) {
+                }
+                catch (const std::exception& error) {
                     const std::lock_guard<std::mutex> lock(failing);
                     failure = error.what();
                 }
@@ -271,8 +285,9 @@ int build_changes(int argc, char** argv)
     // Changes no record has any more are gone with it.
     if (fs::is_directory(options.out))
         for (const auto& entry : fs::directory_iterator(options.out))
-            if (std::none_of(changes.begin(), changes.end(),
-                             [&](const pages::Record& record) { return record.name == entry.path().filename(); }))
+            if (std::none_of(changes.begin(), changes.end(), [&](const pages::Record& record) {
+                    return record.name == entry.path().filename();
+                }))
                 fs::remove_all(entry.path());
     return 0;
 }
@@ -285,6 +300,7 @@ int main(int argc, char** argv)
         return print_blocks(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "build-changes") == 0)
         return build_changes(argc, argv);
-    std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages build-changes OPTIONS...\n";
+    std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages build-changes "
+                 "OPTIONS...\n";
     return 2;
 }

@@ -42,16 +42,19 @@ pages::Build this_build()
     return build;
 }
 
-pages::Setup setup_for(const pages::Build& build, const pages::Entry& entry, const std::string& programs_dir)
+pages::Setup setup_for(const pages::Build& build, const pages::Entry& entry,
+                       const std::string& programs_dir)
 {
     pages::Setup setup;
     const std::string& program = entry.program;
-    setup.program = program.find('/') != std::string::npos ? program : programs_dir + "/" + program + EXE_SUFFIX;
+    setup.program = program.find('/') != std::string::npos
+                        ? program
+                        : programs_dir + "/" + program + EXE_SUFFIX;
     setup.launcher = pages::split(LAUNCHER, '|');
     setup.windows = build.windows;
     setup.other_mode = OTHER_MODE;
-    setup.reads_input = std::find(build.reading_input.begin(), build.reading_input.end(), entry.record.program) !=
-                        build.reading_input.end();
+    setup.reads_input = std::find(build.reading_input.begin(), build.reading_input.end(),
+                                  entry.record.program) != build.reading_input.end();
     setup.built = std::string(BUILT_DIR) + "/" + entry.record.name;
     setup.source_dir = build.source_dir;
     setup.suffix = EXE_SUFFIX;
@@ -65,8 +68,8 @@ void report(const pages::Record& record, const pages::Outcome& outcome)
     for (const std::string& error : outcome.errors)
         ADD_FAILURE() << error;
     for (const pages::Difference& difference : outcome.differences) {
-        const std::string message = difference.what + "\n--- expected\n" + difference.expected + "\n--- got\n" +
-                                    difference.got + "\n---";
+        const std::string message = difference.what + "\n--- expected\n" + difference.expected +
+                                    "\n--- got\n" + difference.got + "\n---";
         if (difference.line > 0)
             ADD_FAILURE_AT(record.page.c_str(), difference.line) << message;
         else
@@ -83,17 +86,19 @@ public:
 
     void TestBody() override
     {
-        const pages::Outcome outcome = pages::check(entry_.record, setup_for(build_, entry_, programs_dir_));
+        const pages::Outcome outcome =
+            pages::check(entry_.record, setup_for(build_, entry_, programs_dir_));
         if (entry_.must_fail.empty()) {
             report(entry_.record, outcome);
             return;
         }
         // A fixture: it must fail, and for its own reason.
-        const std::string failures = outcome.text();
-        if (!outcome.failed())
+        const std::string failures = pages::failure_text(outcome);
+        if (!pages::failed(outcome))
             ADD_FAILURE() << entry_.record.where << ": passed, but must fail: " << entry_.must_fail;
         else if (failures.find(entry_.must_fail) == std::string::npos)
-            ADD_FAILURE() << entry_.record.where << ": must fail for this reason: " << entry_.must_fail
+            ADD_FAILURE() << entry_.record.where
+                          << ": must fail for this reason: " << entry_.must_fail
                           << "\nbut failed for another:\n"
                           << failures;
     }
@@ -112,8 +117,10 @@ void register_tests(const pages::Build& build, const std::string& programs_dir, 
         if (installed && (name.find(".case.") == std::string::npos || !entry.must_fail.empty()))
             continue;
         const std::size_t dot = name.find('.');
-        testing::RegisterTest(name.substr(0, dot).c_str(), name.substr(dot + 1).c_str(), nullptr, nullptr, __FILE__,
-                              __LINE__, [=]() -> testing::Test* { return new RecordTest(build, entry, programs_dir); });
+        testing::RegisterTest(name.substr(0, dot).c_str(), name.substr(dot + 1).c_str(), nullptr,
+                              nullptr, __FILE__, __LINE__, [=]() -> testing::Test* {
+                                  return new RecordTest(build, entry, programs_dir);
+                              });
     }
 }
 
@@ -124,8 +131,10 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
     std::map<std::string, std::map<int, std::pair<int, std::string>>> blocks;
     for (const pages::Entry& entry : pages::suite(build)) {
         const pages::Record& record = entry.record;
-        if (record.first_line == 0 || !entry.must_fail.empty() || record.name.find(".lesson.") == std::string::npos ||
-            (!programs.empty() && std::find(programs.begin(), programs.end(), record.program) == programs.end()))
+        if (record.first_line == 0 || !entry.must_fail.empty() ||
+            record.name.find(".lesson.") == std::string::npos ||
+            (!programs.empty() &&
+             std::find(programs.begin(), programs.end(), record.program) == programs.end()))
             continue;
         // A block that breaks a rule of the page is left for its author.
         if (!record.errors.empty())
@@ -146,7 +155,8 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
             std::vector<std::string> block = pages::lines_of(change->second.second);
             lines.erase(lines.begin() + first - 1, lines.begin() + end - 1);
             lines.insert(lines.begin() + first - 1, block.begin(), block.end());
-            written.push_back(fs::relative(page, build.source_dir).generic_string() + ":" + std::to_string(first));
+            written.push_back(fs::relative(page, build.source_dir).generic_string() + ":" +
+                              std::to_string(first));
         }
         std::string out;
         for (const std::string& line : lines)

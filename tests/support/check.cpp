@@ -1,6 +1,7 @@
 #include "check.h"
 
-#include <cstdio>
+#include <algorithm>
+
 #include <cstdlib>
 #include <regex>
 
@@ -17,30 +18,38 @@ std::string source_key(const std::string& diff, const std::string& listing)
     // FNV-1a, 64 bits, over both with their lengths: enough to tell a build
     // from the text it was made of.
     std::uint64_t hash = 14695981039346656037ULL;
-    for (const std::string& part : {std::to_string(diff.size()), diff, std::to_string(listing.size()), listing})
+    for (const std::string& part :
+         {std::to_string(diff.size()), diff, std::to_string(listing.size()), listing})
         for (unsigned char c : part) {
             hash ^= c;
             hash *= 1099511628211ULL;
         }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    std::string text(16, '0');
+    for (auto digit = text.rbegin(); digit != text.rend(); ++digit, hash >>= 4U)
+        *digit = "0123456789abcdef"[hash & 15U];
     return text;
 }
 
-std::string Outcome::text() const
+bool failed(const Outcome& outcome)
+{
+    return !outcome.errors.empty() || !outcome.differences.empty();
+}
+
+std::string failure_text(const Outcome& outcome)
 {
     std::string all;
-    for (const std::string& error : errors)
+    for (const std::string& error : outcome.errors)
         all += error + (ends_with(error, "\n") ? "" : "\n");
-    for (const Difference& difference : differences)
-        all += difference.what + "\n--- expected\n" + difference.expected + "\n--- got\n" + difference.got + "\n---\n";
+    for (const Difference& difference : outcome.differences)
+        all += difference.what + "\n--- expected\n" + difference.expected + "\n--- got\n" +
+               difference.got + "\n---\n";
     return all;
 }
 
 namespace {
 
 // A carriage return shows, as every other character does.
-std::string visible(std::string text)
+std::string visible(const std::string& text)
 {
     std::string shown;
     for (char c : text)
@@ -71,7 +80,8 @@ std::string from_windows(const std::string& text, const std::string& what, Outco
         start = end + 1;
     }
     if (bare)
-        outcome.errors.push_back(what + ": a line ends in LF alone, not in CR LF as Windows writes it");
+        outcome.errors.push_back(what +
+                                 ": a line ends in LF alone, not in CR LF as Windows writes it");
     return lf;
 }
 
@@ -80,7 +90,8 @@ std::string from_windows(const std::string& text, const std::string& what, Outco
 bool windows_own(const std::string& line)
 {
     return line.empty() || starts_with(line, "wine: ") ||
-           line == "This application has requested the Runtime to terminate it in an unusual way." ||
+           line ==
+               "This application has requested the Runtime to terminate it in an unusual way." ||
            line == "Please contact the application's support team for more information.";
 }
 
@@ -97,7 +108,8 @@ int first_difference(const std::string& got, const std::string& expected, int fi
 
 // Compares a screen that may hold one "..." line, standing for lines of
 // Windows' own, with the screen got. True where they match.
-bool screens_match(const std::string& got, const std::string& expected, const std::string& what, Outcome& outcome)
+bool screens_match(const std::string& got, const std::string& expected, const std::string& what,
+                   Outcome& outcome)
 {
     if (got == expected)
         return true;
@@ -106,14 +118,16 @@ bool screens_match(const std::string& got, const std::string& expected, const st
         return false;
     const std::string before = at == 0 ? "" : expected.substr(0, at + 1);
     const std::string after = expected.substr(at == 0 ? 4 : at + 5);
-    if (got.size() < before.size() + after.size() || !starts_with(got, before) || !ends_with(got, after))
+    if (got.size() < before.size() + after.size() || !starts_with(got, before) ||
+        !ends_with(got, after))
         return false;
     const std::string middle = got.substr(before.size(), got.size() - before.size() - after.size());
-    for (const std::string& line : lines_of(middle))
-        if (!windows_own(line)) {
-            outcome.errors.push_back(what + ": '...' stands for lines of Windows' own, and '" + line + "' is none");
-            return true;
-        }
+    const std::vector<std::string> lines = lines_of(middle);
+    const auto other = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return !windows_own(line); });
+    if (other != lines.end())
+        outcome.errors.push_back(what + ": '...' stands for lines of Windows' own, and '" + *other +
+                                 "' is none");
     return true;
 }
 
@@ -154,15 +168,16 @@ Outcome check(const Record& record, const Setup& setup)
         read_file(setup.source_dir + "/" + record.program + "/main.cpp", listing);
         read_file(setup.built + "/source-key", key);
         if (key != source_key(record.diff, listing)) {
-            outcome.errors.push_back(record.where + ": the change is not built as the page and " + record.program +
-                                     "/main.cpp now have it: build first (cmake --build), then test");
+            outcome.errors.push_back(
+                record.where + ": the change is not built as the page and " + record.program +
+                "/main.cpp now have it: build first (cmake --build), then test");
             return outcome;
         }
         read_file(setup.built + "/outcome", result);
         read_file(setup.built + "/log", log);
         if (result == "not applied") {
-            outcome.errors.push_back(record.where + ": the diff does not apply to " + record.program +
-                                     "/main.cpp, as git apply says:\n" + log);
+            outcome.errors.push_back(record.where + ": the diff does not apply to " +
+                                     record.program + "/main.cpp, as git apply says:\n" + log);
             return outcome;
         }
         program = setup.built + "/" + record.program + setup.suffix;
@@ -193,22 +208,25 @@ Outcome check(const Record& record, const Setup& setup)
             if (setup.windows)
                 out = from_windows(out, record.where + ": standard output", outcome);
             if (out != record.out)
-                outcome.differences.push_back({record.where + ".stdout: standard output", visible(record.out),
-                                               visible(out), 0});
+                outcome.differences.push_back({record.where + ".stdout: standard output",
+                                               visible(record.out), visible(out), 0});
         }
         std::string err = got.err;
         if (setup.windows)
             err = from_windows(err, record.where + ": standard error", outcome);
         if (err != record.err)
-            outcome.differences.push_back({record.where + ": standard error", visible(record.err), visible(err), 0});
-    } else {
+            outcome.differences.push_back(
+                {record.where + ": standard error", visible(record.err), visible(err), 0});
+    }
+    else {
         std::string expected_screen = record.screen;
         std::string got_screen;
         std::string typed;
         std::string prompt;
         if (ending == "not built") {
             got_screen = building;
-        } else {
+        }
+        else {
             // The screen after ./run's lines for building, which the run
             // itself shows.
             std::string screen = expected_screen;
@@ -225,10 +243,11 @@ Outcome check(const Record& record, const Setup& setup)
                 if (setup.windows)
                     alone = from_windows(alone, record.where + ": the screen", outcome);
                 const std::size_t first_end = screen.find('\n');
-                const std::string first_line = screen.substr(0, first_end == std::string::npos ? screen.size()
-                                                                                               : first_end + 1);
+                const std::string first_line = screen.substr(
+                    0, first_end == std::string::npos ? screen.size() : first_end + 1);
                 std::size_t length = 0;
-                while (length < first_line.size() && length < alone.size() && first_line[length] == alone[length])
+                while (length < first_line.size() && length < alone.size() &&
+                       first_line[length] == alone[length])
                     ++length;
                 if (length < first_line.size()) {
                     typed = first_line.substr(length);
@@ -248,7 +267,8 @@ Outcome check(const Record& record, const Setup& setup)
                 // compiler may say other things of the file, which the page
                 // shows for ./run's build and that build checks. Here the
                 // run after them must be the page's.
-                const std::string shown_lines = expected_screen.substr(0, expected_screen.size() - shown_run.size());
+                const std::string shown_lines =
+                    expected_screen.substr(0, expected_screen.size() - shown_run.size());
                 if (starts_with(shown_lines, "run: building " + record.program + "\n")) {
                     building = shown_building = shown_lines;
                     screen = shown_run;
@@ -261,8 +281,9 @@ Outcome check(const Record& record, const Setup& setup)
         const std::string what = record.where + ": the screen";
         if (!screens_match(got_screen, expected_screen, what, outcome)) {
             const int line = first_difference(got_screen, expected_screen, record.first_line);
-            outcome.differences.push_back({what + ", from line " + std::to_string(line) + " of the page on, differs",
-                                           visible(expected_screen), visible(got_screen), line});
+            outcome.differences.push_back(
+                {what + ", from line " + std::to_string(line) + " of the page on, differs",
+                 visible(expected_screen), visible(got_screen), line});
         }
         // The block as this build shows it, the typed text put back after
         // its prompt.
@@ -271,7 +292,8 @@ Outcome check(const Record& record, const Setup& setup)
             shown.insert(building.size() + prompt.size(), typed);
         outcome.block = record.command + "\n" + shown;
         if (starts_with(record.command, "> "))
-            outcome.block += "> echo %ERRORLEVEL%\n" + ending.substr(ending.find_last_of(' ') + 1) + "\n";
+            outcome.block +=
+                "> echo %ERRORLEVEL%\n" + ending.substr(ending.find_last_of(' ') + 1) + "\n";
         else if (ending != "exit status 0")
             outcome.block += "run: " + record.program + ": " + ending + "\n";
     }

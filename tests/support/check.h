@@ -11,9 +11,9 @@ namespace pages {
 
 // How the record's program is run in this build.
 struct Setup {
-    std::string program;             // the built program, where the record has no change
+    std::string program;                // the built program, where the record has no change
     std::vector<std::string> launcher;  // runs a program on Linux, such as valgrind
-    bool windows = false;  // a Windows program: lines end in CR LF
+    bool windows = false;               // a Windows program: lines end in CR LF
     // A build whose programs are in a language mode of its own, not
     // ./run's: there a page's compiler lines are not compared.
     bool other_mode = false;
@@ -40,9 +40,10 @@ struct Outcome {
     // where the run differs from the page: what the mode that writes pages
     // puts in its place.
     std::string block;
-    bool failed() const { return !errors.empty() || !differences.empty(); }
-    std::string text() const;  // every failure, as one text
 };
+
+bool failed(const Outcome& outcome);
+std::string failure_text(const Outcome& outcome);  // every failure, as one text
 
 Outcome check(const Record& record, const Setup& setup);
 

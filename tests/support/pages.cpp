@@ -45,7 +45,8 @@ bool starts_with(const std::string& text, const std::string& start)
 
 bool ends_with(const std::string& text, const std::string& end)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 namespace {
@@ -84,17 +85,20 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
         // fence where the page is rendered: refused, so that no block goes
         // unread.
         const std::size_t indent = line.find_first_not_of(' ');
-        const bool indented_fence = indent != std::string::npos && indent >= 1 && indent <= 3 &&
-                                    (line.compare(indent, 3, "```") == 0 || line.compare(indent, 3, "~~~") == 0);
+        const bool indented_fence =
+            indent != std::string::npos && indent >= 1 && indent <= 3 &&
+            (line.compare(indent, 3, "```") == 0 || line.compare(indent, 3, "~~~") == 0);
         if (indented_fence || (!in_block && starts_with(line, "~~~")))
-            page.problems.push_back(std::to_string(number) +
-                                    ": a fence must start its line and be made of ```, or the checker would not "
-                                    "read the block it opens or closes");
+            page.problems.push_back(
+                std::to_string(number) +
+                ": a fence must start its line and be made of ```, or the checker would not "
+                "read the block it opens or closes");
         if (in_block) {
             if (line == "```") {
                 in_block = false;
                 page.blocks.back().end_line = number;
-            } else {
+            }
+            else {
                 page.blocks.back().text += line + "\n";
             }
             continue;
@@ -109,15 +113,19 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
             block.collapsed = in_details;
             block.closed = false;
             page.blocks.push_back(block);
-        } else if (is_heading(line)) {
+        }
+        else if (is_heading(line)) {
             heading = line.substr(line.find(' ') + 1);
             heading_line = number;
-        } else if (starts_with(line, "<details>")) {
+        }
+        else if (starts_with(line, "<details>")) {
             if (in_details)
-                page.problems.push_back(std::to_string(number) + ": a <details> section inside another");
+                page.problems.push_back(std::to_string(number) +
+                                        ": a <details> section inside another");
             in_details = true;
             details_line = number;
-        } else if (starts_with(line, "</details>")) {
+        }
+        else if (starts_with(line, "</details>")) {
             if (!in_details)
                 page.problems.push_back(std::to_string(number) +
                                         ": a </details> that closes no <details> section");
@@ -137,7 +145,8 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
     for (Block& block : page.blocks)
         block.closed = block.end_line != 0;
     if (in_details)
-        page.problems.push_back(std::to_string(details_line) + ": a <details> section that is never closed");
+        page.problems.push_back(std::to_string(details_line) +
+                                ": a <details> section that is never closed");
     return true;
 }
 
@@ -146,7 +155,8 @@ std::string heading_anchor(const std::string& heading)
     std::string anchor;
     for (char c : heading) {
         const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '_' || lower == '-')
+        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '_' ||
+            lower == '-')
             anchor += lower;
         else if (lower == ' ')
             anchor += '-';
@@ -182,9 +192,10 @@ std::string hunk_errors(const std::string& diff)
     for (const std::string& line : lines) {
         if (starts_with(line, "@@ ")) {
             if (!header.empty() && (old_lines != want_old || new_lines != want_new))
-                errors += "the hunk '" + header + "' counts " + std::to_string(want_old) + " old and " +
-                          std::to_string(want_new) + " new lines, and its body holds " +
-                          std::to_string(old_lines) + " and " + std::to_string(new_lines) + "\n";
+                errors += "the hunk '" + header + "' counts " + std::to_string(want_old) +
+                          " old and " + std::to_string(want_new) +
+                          " new lines, and its body holds " + std::to_string(old_lines) + " and " +
+                          std::to_string(new_lines) + "\n";
             header.clear();
             std::smatch parts;
             if (std::regex_search(line, parts, header_form)) {
@@ -193,12 +204,16 @@ std::string hunk_errors(const std::string& diff)
                 want_new = parts[4].matched ? std::stoi(parts[4]) : 1;
                 old_lines = new_lines = 0;
             }
-        } else if (header.empty()) {
-        } else if (starts_with(line, "-")) {
+        }
+        else if (header.empty()) {
+        }
+        else if (starts_with(line, "-")) {
             ++old_lines;
-        } else if (starts_with(line, "+")) {
+        }
+        else if (starts_with(line, "+")) {
             ++new_lines;
-        } else if (line.empty() || line[0] == ' ') {
+        }
+        else if (line.empty() || line[0] == ' ') {
             ++old_lines;
             ++new_lines;
         }
@@ -225,8 +240,7 @@ std::string link_errors(const Page& page)
             read_file(path, text);
             bool found = false;
             for (const std::string& one : lines_of(text))
-                if (is_heading(one) &&
-                    heading_anchor(one.substr(one.find(' ') + 1)) == anchor)
+                if (is_heading(one) && heading_anchor(one.substr(one.find(' ') + 1)) == anchor)
                     found = true;
             if (!found)
                 errors += at + "#" + anchor + " lands on no heading there\n";
@@ -237,8 +251,8 @@ std::string link_errors(const Page& page)
 
 const std::vector<std::string>& known_tags()
 {
-    static const std::vector<std::string> tags = {"libcxx", "sanitize", "strict-clang", "strict-gcc",
-                                                  "mingw",  "cxx17",    "libcxx-cxx17"};
+    static const std::vector<std::string> tags = {
+        "libcxx", "sanitize", "strict-clang", "strict-gcc", "mingw", "cxx17", "libcxx-cxx17"};
     return tags;
 }
 
@@ -272,8 +286,8 @@ Screen read_block(const Block& block, const std::string& tag, const std::string&
     const std::size_t end = block.text.find('\n');
     read.command = block.text.substr(0, end);
     if (read.command != expected_command)
-        read.errors += "the block's command is '" + read.command + "', where the run of " + program +
-                       " in its build runs '" + expected_command + "'\n";
+        read.errors += "the block's command is '" + read.command + "', where the run of " +
+                       program + " in its build runs '" + expected_command + "'\n";
     std::string screen = end == std::string::npos ? "" : block.text.substr(end + 1);
     std::vector<std::string> lines = lines_of(screen);
     if (tag == "mingw") {
@@ -287,12 +301,16 @@ Screen read_block(const Block& block, const std::string& tag, const std::string&
                 number = value >= -2147483648LL && value <= 2147483647LL;
             }
             if (!number)
-                read.errors += "'" + status + "' is no status as cmd shows it, a signed 32-bit number\n";
+                read.errors +=
+                    "'" + status + "' is no status as cmd shows it, a signed 32-bit number\n";
             read.ending = "exit status " + status;
-        } else {
-            read.errors += "a Windows block must end in '> echo %ERRORLEVEL%' and the status it shows\n";
         }
-    } else if (!lines.empty() && starts_with(lines.back(), "run: " + program + ": ")) {
+        else {
+            read.errors +=
+                "a Windows block must end in '> echo %ERRORLEVEL%' and the status it shows\n";
+        }
+    }
+    else if (!lines.empty() && starts_with(lines.back(), "run: " + program + ": ")) {
         read.ending = lines.back().substr(("run: " + program + ": ").size());
         lines.pop_back();
     }
@@ -326,8 +344,9 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     page_errors += link_errors(page);
     for (const Block& block : page.blocks)
         if (block.kind == "cpp" && listing.find(block.text) == std::string::npos)
-            page_errors += page.shown + ":" + std::to_string(block.line) + ": the cpp block quotes what " +
-                           program + "/main.cpp does not hold as it is quoted\n";
+            page_errors += page.shown + ":" + std::to_string(block.line) +
+                           ": the cpp block quotes what " + program +
+                           "/main.cpp does not hold as it is quoted\n";
 
     // The run under way: its blocks by tag, "" for the plain one.
     std::map<std::string, const Block*> run;
@@ -357,7 +376,8 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
             Screen read = read_block(*block, tag, program);
             record.errors += placed(page.shown + ":" + std::to_string(block->line), read.errors);
             if (tag == chosen_tag) {
-                record.where = page.shown + ":" + std::to_string(block->line) + ": '" + block->heading + "'";
+                record.where =
+                    page.shown + ":" + std::to_string(block->line) + ": '" + block->heading + "'";
                 record.screen = read.screen;
                 record.ending = read.ending;
                 record.command = read.command;
@@ -373,11 +393,11 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     auto finish_section = [&] {
         finish_run();
         if (unchecked_diff != nullptr) {
-            Record record = error_record(prefix + section_name + ".diff",
-                                         page.shown + ":" + std::to_string(unchecked_diff->line) + ": '" +
-                                             section + "'",
-                                         page.shown + ":" + std::to_string(unchecked_diff->line) +
-                                             ": the diff is followed by no console block, so no run checks it\n");
+            Record record = error_record(
+                prefix + section_name + ".diff",
+                page.shown + ":" + std::to_string(unchecked_diff->line) + ": '" + section + "'",
+                page.shown + ":" + std::to_string(unchecked_diff->line) +
+                    ": the diff is followed by no console block, so no run checks it\n");
             record.program = program;
             records.push_back(record);
             unchecked_diff = nullptr;
@@ -398,7 +418,8 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
         const bool tagged = starts_with(block.kind, "console ");
         if (!block.closed) {
             misplaced = "the block is never closed";
-        } else if (block.kind == "diff") {
+        }
+        else if (block.kind == "diff") {
             if (!diff.empty())
                 misplaced = "a second diff in one section";
             finish_run();
@@ -407,34 +428,46 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
             std::string wrong = hunk_errors(diff);
             if (!wrong.empty() && misplaced.empty())
                 misplaced = wrong.substr(0, wrong.size() - 1);
-        } else if (block.kind == "console") {
+        }
+        else if (block.kind == "console") {
             finish_run();
             ++in_section;
             run_name = section_name + (in_section > 1 ? "_" + std::to_string(in_section) : "");
             run[""] = &block;
             unchecked_diff = nullptr;
-        } else if (tagged) {
+        }
+        else if (tagged) {
             const std::string tag = block.kind.substr(8);
             const auto& known = known_tags();
             if (std::find(known.begin(), known.end(), tag) == known.end()) {
                 std::string list;
                 for (const std::string& one : known)
                     list += (list.empty() ? "" : ";") + one;
-                misplaced = "a console block for no known build, '" + tag + "' (known: " + list + ")";
-            } else if (run.empty()) {
-                misplaced = "a console block for '" + tag + "' with no plain console block before it in its section";
-            } else if (run.count(tag)) {
+                misplaced =
+                    "a console block for no known build, '" + tag + "' (known: " + list + ")";
+            }
+            else if (run.empty()) {
+                misplaced = "a console block for '" + tag +
+                            "' with no plain console block before it in its section";
+            }
+            else if (run.count(tag)) {
                 misplaced = "a second console block for '" + tag + "' for one run";
-            } else {
+            }
+            else {
                 run[tag] = &block;
             }
-        } else if (starts_with(block.text, "$ ./run") || starts_with(block.text, "> ")) {
-            misplaced = "a run shown in a '" + block.kind + "' block, which nothing checks: show it in a console block";
         }
-        if ((block.kind == "console" || tagged) && !diff.empty() && !block.collapsed && misplaced.empty())
-            misplaced = "a run after a diff stands outside a <details> section: the learner is to guess it first";
+        else if (starts_with(block.text, "$ ./run") || starts_with(block.text, "> ")) {
+            misplaced = "a run shown in a '" + block.kind +
+                        "' block, which nothing checks: show it in a console block";
+        }
+        if ((block.kind == "console" || tagged) && !diff.empty() && !block.collapsed &&
+            misplaced.empty())
+            misplaced = "a run after a diff stands outside a <details> section: the learner is to "
+                        "guess it first";
         if (!misplaced.empty())
-            page_errors += page.shown + ":" + std::to_string(block.line) + ": '" + section + "': " + misplaced + "\n";
+            page_errors += page.shown + ":" + std::to_string(block.line) + ": '" + section +
+                           "': " + misplaced + "\n";
     }
     finish_section();
     // A wrong block anywhere fails every record of the page, and the page's
@@ -461,8 +494,8 @@ Record error_record(const std::string& name, const std::string& where, const std
 }
 
 std::vector<Record> case_records(const std::string& dir, const std::string& shown,
-                                 const std::vector<std::string>& programs, const std::string& prefix,
-                                 const std::string& files_check)
+                                 const std::vector<std::string>& programs,
+                                 const std::string& prefix, const std::string& files_check)
 {
     std::vector<Record> records;
     std::string errors;
@@ -479,12 +512,14 @@ std::vector<Record> case_records(const std::string& dir, const std::string& show
         const std::string at = shown + "/" + file + ": ";
         if (!std::regex_match(file, parts, form)) {
             errors += at + "not NAME.stdout or NAME.stdin in a program's folder\n";
-        } else if (std::find(programs.begin(), programs.end(), parts[1].str()) == programs.end()) {
+        }
+        else if (std::find(programs.begin(), programs.end(), parts[1].str()) == programs.end()) {
             std::string list;
             for (const std::string& one : programs)
                 list += (list.empty() ? "" : ";") + one;
             errors += at + parts[1].str() + " names no program (" + list + ")\n";
-        } else if (parts[3] == "stdout") {
+        }
+        else if (parts[3] == "stdout") {
             Record record;
             record.program = parts[1];
             record.name = prefix + record.program + ".case." + parts[2].str();
@@ -495,16 +530,18 @@ std::vector<Record> case_records(const std::string& dir, const std::string& show
             record.has_input = read_file(stem + ".stdin", record.input);
             records.push_back(record);
             with_cases.insert(record.program);
-        } else if (!fs::exists(dir + "/" + parts[1].str() + "/" + parts[2].str() + ".stdout")) {
+        }
+        else if (!fs::exists(dir + "/" + parts[1].str() + "/" + parts[2].str() + ".stdout")) {
             errors += at + "a case's input without its NAME.stdout\n";
         }
     }
     // A program with no case: the folder to add, and what goes in it.
     for (const std::string& program : programs)
         if (!with_cases.count(program))
-            errors += shown + "/" + program + "/ holds no case of " + program +
-                      ": add NAME.stdout there, with exactly what the program writes to standard output, "
-                      "and NAME.stdin beside it if it reads input\n";
+            errors +=
+                shown + "/" + program + "/ holds no case of " + program +
+                ": add NAME.stdout there, with exactly what the program writes to standard output, "
+                "and NAME.stdin beside it if it reads input\n";
     if (!files_check.empty())
         records.push_back(error_record(files_check, shown, errors));
     return records;

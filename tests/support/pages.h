@@ -68,7 +68,7 @@ struct Record {
     std::string output_to;  // a file standard output goes to, not compared
     std::string screen;
     std::string ending = "exit status 0";
-    std::string diff;  // a change to main.cpp, built before the run
+    std::string diff;     // a change to main.cpp, built before the run
     std::string command;  // the block's first line
     std::string page;     // the page's path, for the mode that writes blocks
     int first_line = 0;   // the page's line where the block's text starts
@@ -92,8 +92,8 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
 // PREFIX + PROGRAM.case.NAME, and a record that fails for each file that is
 // not a case's and each program that has none, named `files_check`.
 std::vector<Record> case_records(const std::string& dir, const std::string& shown,
-                                 const std::vector<std::string>& programs, const std::string& prefix,
-                                 const std::string& files_check);
+                                 const std::vector<std::string>& programs,
+                                 const std::string& prefix, const std::string& files_check);
 
 // A record of errors alone: it fails with them, or passes where there are none.
 Record error_record(const std::string& name, const std::string& where, const std::string& errors);

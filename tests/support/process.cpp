@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -111,9 +112,15 @@ const std::vector<std::string>& program_names()
 const std::vector<Case>& all_cases()
 {
     static const std::vector<Case> cases = [] {
+        const std::vector<pages::Record> records =
+            pages::case_records(CASES_DIR, "tests/cases", program_names(), "", "");
         std::vector<Case> list;
-        for (const pages::Record& record : pages::case_records(CASES_DIR, "tests/cases", program_names(), "", ""))
-            list.push_back(Case{record.program, record.name.substr(record.name.rfind('.') + 1), record.input});
+        std::transform(records.begin(), records.end(), std::back_inserter(list),
+                       [](const pages::Record& record) {
+                           return Case{record.program,
+                                       record.name.substr(record.name.rfind('.') + 1),
+                                       record.input};
+                       });
         return list;
     }();
     return cases;
@@ -201,8 +208,9 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
         err_ = err[0];
     }
     std::vector<char*> args;
-    for (const std::string& word : argv)
-        args.push_back(const_cast<char*>(word.c_str()));
+    args.reserve(argv.size() + 1);
+    std::transform(argv.begin(), argv.end(), std::back_inserter(args),
+                   [](const std::string& word) { return const_cast<char*>(word.c_str()); });
     args.push_back(nullptr);
 
     // A child that stops reading must not kill the test with SIGPIPE.
@@ -348,8 +356,8 @@ Run Child::finish(std::chrono::milliseconds timeout)
     return run_;
 }
 
-Run run_command(const std::vector<std::string>& argv, const std::string& input, const Streams& streams,
-                std::chrono::milliseconds timeout)
+Run run_command(const std::vector<std::string>& argv, const std::string& input,
+                const Streams& streams, std::chrono::milliseconds timeout)
 {
     Child child(argv, streams);
     child.write_input(input);

@@ -25,7 +25,7 @@ struct Streams {
     // Standard error to where standard output goes, as a terminal shows
     // both: then Run's out holds both, and err nothing.
     bool error_to_output = false;
-    std::string output_path{};  // for Output::named
+    std::string output_path{};        // for Output::named
     std::string working_directory{};  // the child's, where it is not the test's
 };
 
@@ -44,7 +44,8 @@ std::string outcome(const Run& run);
 
 // Runs the command argv (its program and arguments) on input, within the
 // timeout. The one runner of every record, on Linux and on Windows.
-Run run_command(const std::vector<std::string>& argv, const std::string& input, const Streams& streams = {},
+Run run_command(const std::vector<std::string>& argv, const std::string& input,
+                const Streams& streams = {},
                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // The programs in their order.

@@ -62,19 +62,21 @@ std::string outcome(const Run& run)
     return "exit status " + std::to_string(run.exit_code);
 }
 
-Run run_command(const std::vector<std::string>& argv, const std::string& input, const Streams& streams,
-                std::chrono::milliseconds timeout)
+Run run_command(const std::vector<std::string>& argv, const std::string& input,
+                const Streams& streams, std::chrono::milliseconds timeout)
 {
     HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
     HANDLE err_read = nullptr, err_write = nullptr;
     inheritable_pipe(in_read, in_write, true);
     if (streams.output == Output::named) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        out_write = CreateFileA(streams.output_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                &inherit, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        out_write = CreateFileA(streams.output_path.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (out_write == INVALID_HANDLE_VALUE)
             fail(streams.output_path);
-    } else {
+    }
+    else {
         inheritable_pipe(out_read, out_write, false);
     }
     if (streams.error_to_output)
@@ -92,8 +94,10 @@ Run run_command(const std::vector<std::string>& argv, const std::string& input, 
     startup.hStdOutput = out_write;
     startup.hStdError = err_write;
     PROCESS_INFORMATION child{};
-    const char* directory = streams.working_directory.empty() ? nullptr : streams.working_directory.c_str();
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, directory, &startup, &child))
+    const char* directory =
+        streams.working_directory.empty() ? nullptr : streams.working_directory.c_str();
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, directory,
+                        &startup, &child))
         fail("CreateProcess " + command);
     // The parent keeps its own ends alone, so that each pipe ends with the
     // child.
@@ -108,7 +112,8 @@ Run run_command(const std::vector<std::string>& argv, const std::string& input, 
         DWORD n = 0;
         std::size_t done = 0;
         while (done < input.size() &&
-               WriteFile(in_write, input.data() + done, static_cast<DWORD>(input.size() - done), &n, nullptr))
+               WriteFile(in_write, input.data() + done, static_cast<DWORD>(input.size() - done), &n,
+                         nullptr))
             done += n;
         CloseHandle(in_write);
     });

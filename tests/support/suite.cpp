@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -42,8 +43,9 @@ std::vector<std::string> sorted_names(const std::string& dir)
 {
     std::vector<std::string> names;
     if (fs::is_directory(dir))
-        for (const auto& entry : fs::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
+        std::transform(
+            fs::directory_iterator(dir), fs::directory_iterator(), std::back_inserter(names),
+            [](const fs::directory_entry& entry) { return entry.path().filename().string(); });
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -72,7 +74,8 @@ std::string test_file_errors(const Build& build, const std::string& dir, const s
         const std::string stem = file.substr(0, file.size() - 9);
         if (!listed(build.programs, stem) && !listed(suite_tests, stem))
             errors += shown + "/" + file + ": names no program (" + joined(build.programs) +
-                      ") and no test of the suite (" + joined(suite_tests) + "), so nothing builds it\n";
+                      ") and no test of the suite (" + joined(suite_tests) +
+                      "), so nothing builds it\n";
     }
     return errors;
 }
@@ -97,13 +100,15 @@ Record file_record(const std::string& stem, const std::string& shown, const std:
 
 std::string missing_page_error(const std::string& shown)
 {
-    return shown + " is missing: a program's folder holds its lesson, with at least its run as a console block\n";
+    return shown + " is missing: a program's folder holds its lesson, with at least its run as a "
+                   "console block\n";
 }
 
 // The records of a lesson page, named PREFIX + heading, or one that fails
 // where the page is missing.
-std::vector<Record> lesson_records(const Build& build, const std::string& page_path, const std::string& shown,
-                                   const std::string& program, const std::string& prefix)
+std::vector<Record> lesson_records(const Build& build, const std::string& page_path,
+                                   const std::string& shown, const std::string& program,
+                                   const std::string& prefix)
 {
     Page page;
     if (!read_page(page_path, shown, page)) {
@@ -121,7 +126,8 @@ std::vector<Record> lesson_records(const Build& build, const std::string& page_p
 std::vector<Entry> suite(const Build& build)
 {
     std::vector<Entry> entries;
-    auto add = [&](const Record& record, const std::string& program = "", const std::string& must_fail = "") {
+    auto add = [&](const Record& record, const std::string& program = "",
+                   const std::string& must_fail = "") {
         entries.push_back(Entry{record, program, must_fail});
     };
     const std::string& root = build.source_dir;
@@ -134,16 +140,18 @@ std::vector<Entry> suite(const Build& build)
             link_problems += link_errors(page);
     }
     add(error_record("pages.links_land", "README.md, tests/README.md", link_problems));
-    add(error_record("programs.are_listed", "the project's folders", unlisted_errors(build, root, "")));
+    add(error_record("programs.are_listed", "the project's folders",
+                     unlisted_errors(build, root, "")));
     add(error_record("tests.files_are_built", "tests",
                      test_file_errors(build, root + "/tests", "tests", build.suite_tests)));
 
-    for (const Record& record :
-         case_records(root + "/tests/cases", "tests/cases", build.programs, "", "cases.files_are_known"))
+    for (const Record& record : case_records(root + "/tests/cases", "tests/cases", build.programs,
+                                             "", "cases.files_are_known"))
         add(record, record.program);
     for (const std::string& program : build.programs)
-        for (const Record& record : lesson_records(build, root + "/" + program + "/README.md",
-                                                   program + "/README.md", program, program + ".lesson."))
+        for (const Record& record :
+             lesson_records(build, root + "/" + program + "/README.md", program + "/README.md",
+                            program, program + ".lesson."))
             add(record, record.program);
 
     // The checker's own fixtures, each named for its fault alone: a fixture
@@ -178,22 +186,25 @@ std::vector<Entry> suite(const Build& build)
                 has_test |= ends_with(file, "_test.cpp");
             }
             if (has_test)
-                add(error_record(name, shown, test_file_errors(build, path, shown, {})), built, reason);
+                add(error_record(name, shown, test_file_errors(build, path, shown, {})), built,
+                    reason);
             else if (has_main)
                 add(error_record(name, shown, unlisted_errors(build, path, shown)), built, reason);
             else
                 add(case_records(path, shown, build.programs, "", name).back(), built, reason);
-        } else if (ends_with(fixture, ".md")) {
+        }
+        else if (ends_with(fixture, ".md")) {
             std::vector<Record> records = lesson_records(build, path, shown, program, name + ".");
             if (records.size() != 1) {
                 add(error_record(name, shown,
-                                 shown + ": a fixture page holds one run, not " + std::to_string(records.size()) +
-                                     "\n"));
+                                 shown + ": a fixture page holds one run, not " +
+                                     std::to_string(records.size()) + "\n"));
                 continue;
             }
             records[0].name = name;
             add(records[0], built, reason);
-        } else {
+        }
+        else {
             add(file_record(path, shown, program, name), built, reason);
         }
     }
@@ -201,8 +212,8 @@ std::vector<Entry> suite(const Build& build)
     // changes, which are compiled with the program's own command: this
     // page's change builds only where it does.
     for (Record record : lesson_records(build, dir + "/calldivide/target_definition.md",
-                                        "tests/checker/calldivide/target_definition.md", "calldivide",
-                                        "checker.target_definition.")) {
+                                        "tests/checker/calldivide/target_definition.md",
+                                        "calldivide", "checker.target_definition.")) {
         record.name = "checker.target_definition";
         add(record, "calldivide");
     }
@@ -214,7 +225,9 @@ std::vector<Entry> suite(const Build& build)
         // Opened, not looked up: Windows sees no file there, and opens it.
         const bool full = std::ifstream("/dev/full").is_open();
         add(error_record("write_failure.full_device_exists", "/dev/full",
-                         full ? "" : "/dev/full is missing on this host, so no Windows program's write to a full device is tested\n"));
+                         full ? ""
+                              : "/dev/full is missing on this host, so no Windows program's write "
+                                "to a full device is tested\n"));
         for (const std::string& program : full ? build.programs : std::vector<std::string>{}) {
             Record record;
             record.program = program;
@@ -223,10 +236,11 @@ std::vector<Entry> suite(const Build& build)
             record.is_case = true;
             record.output_to = "/dev/full";
             record.ending = "exit status 1";
-            record.err = program + ": standard output could not be written: No space left on device\n";
+            record.err =
+                program + ": standard output could not be written: No space left on device\n";
             for (const Entry& entry : entries)
-                if (entry.record.is_case && entry.record.program == program && entry.record.has_input &&
-                    !record.has_input) {
+                if (entry.record.is_case && entry.record.program == program &&
+                    entry.record.has_input && !record.has_input) {
                     record.input = entry.record.input;
                     record.has_input = true;
                 }

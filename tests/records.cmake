@@ -31,7 +31,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_COMPILE_WARNING_AS_ERROR AND N
 endif()
 
 set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
-set(suite_tests write_failure terminal preset records)
+set(suite_tests write_failure terminal preset records checker)
 
 set(checker_sources support/pages.cpp support/suite.cpp support/check.cpp)
 if(WIN32)

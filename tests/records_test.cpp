@@ -93,14 +93,10 @@ public:
             return;
         }
         // A fixture: it must fail, and for its own reason.
-        const std::string failures = pages::failure_text(outcome);
-        if (!pages::failed(outcome))
-            ADD_FAILURE() << entry_.record.where << ": passed, but must fail: " << entry_.must_fail;
-        else if (failures.find(entry_.must_fail) == std::string::npos)
-            ADD_FAILURE() << entry_.record.where
-                          << ": must fail for this reason: " << entry_.must_fail
-                          << "\nbut failed for another:\n"
-                          << failures;
+        const std::string verdict =
+            pages::fixture_verdict(outcome, entry_.record.where, entry_.must_fail);
+        if (!verdict.empty())
+            ADD_FAILURE() << verdict;
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "register_test.h"
 
 namespace {
 
@@ -24,16 +25,21 @@ std::string as_written(const std::string& shown)
     return text;
 }
 
-TEST(Terminal, EveryCaseWritesAndEndsAsOnAPipe)
+void writes_and_ends_as_on_a_pipe(const demo_test::Case& one)
 {
-    for (const auto& one : demo_test::all_cases()) {
-        SCOPED_TRACE(one.program + ", case " + one.name);
-        const auto piped = run_program(one.program, one.input);
-        const auto shown = run_program(one.program, one.input, Streams{Output::terminal});
-        EXPECT_EQ(outcome(shown), outcome(piped));
-        EXPECT_EQ(as_written(shown.out), piped.out);
-        EXPECT_EQ(shown.err, piped.err);
-    }
+    const auto piped = run_program(one.program, one.input);
+    const auto shown = run_program(one.program, one.input, Streams{Output::terminal});
+    EXPECT_EQ(outcome(shown), outcome(piped));
+    EXPECT_EQ(as_written(shown.out), piped.out);
+    EXPECT_EQ(shown.err, piped.err);
 }
+
+// A test for each case, NAME.terminal.CASE.
+const bool registered = [] {
+    for (const auto& one : demo_test::all_cases())
+        demo_test::register_test(one.program, "terminal." + one.name,
+                                 [one] { writes_and_ends_as_on_a_pipe(one); });
+    return true;
+}();
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "register_test.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Failure {
     const char* reason;  // the system's, as the message gives it
 };
 
-TEST(WriteFailure, GivesStatusOneAndTheReason)
+void gives_status_one_and_the_reason()
 {
     // The full device last: where there is none, the test is skipped from there.
     const Failure failures[] = {
@@ -53,7 +54,7 @@ TEST(WriteFailure, GivesStatusOneAndTheReason)
 
 // A reader that has gone is no error the program reports: the write raises
 // SIGPIPE, whose default action ends the program, silently, as the README says.
-TEST(WriteFailure, AReaderGoneEndsTheProgramBySigpipe)
+void a_reader_gone_ends_the_program_by_sigpipe()
 {
     for (const auto& one : demo_test::all_cases()) {
         const auto run = run_program(one.program, one.input, Streams{Output::reader_gone});
@@ -64,7 +65,7 @@ TEST(WriteFailure, AReaderGoneEndsTheProgramBySigpipe)
 
 // A program that reads does so after its prompt has failed, and a read that
 // fails sets errno too: the message must still name the output's reason.
-TEST(WriteFailure, NamesTheOutputsReasonWhenTheInputFailsToo)
+void names_the_outputs_reason_when_the_input_fails_too()
 {
     if (!have_full_device())
         GTEST_SKIP() << "no /dev/full here";
@@ -84,13 +85,9 @@ TEST(WriteFailure, NamesTheOutputsReasonWhenTheInputFailsToo)
 }
 
 // Output cut at every byte: a line left unflushed when the program checks its
-// output would go unnoticed where the failure starts at the first byte. A test
-// for each case, so that they run side by side.
-class WriteFailureCut : public testing::TestWithParam<demo_test::Case> {};
-
-TEST_P(WriteFailureCut, IsReportedWhereverTheOutputIsCut)
+// output would go unnoticed where the failure starts at the first byte.
+void is_reported_wherever_the_output_is_cut(const demo_test::Case& one)
 {
-    const auto& one = GetParam();
     const auto whole = run_program(one.program, one.input);
     ASSERT_EQ(outcome(whole), "exit status 0");
     for (std::size_t cut = 0; cut <= whole.out.size(); ++cut) {
@@ -109,9 +106,21 @@ TEST_P(WriteFailureCut, IsReportedWhereverTheOutputIsCut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCase, WriteFailureCut, testing::ValuesIn(demo_test::all_cases()),
-                         [](const testing::TestParamInfo<demo_test::Case>& info) {
-                             return info.param.program + "_" + info.param.name;
-                         });
+// Named program first: programs.write_failure.WHAT for what every program
+// does, and NAME.write_failure.CASE for each case, so that they run side by
+// side.
+const bool registered = [] {
+    demo_test::register_test("programs", "write_failure.gives_status_one_and_the_reason",
+                             gives_status_one_and_the_reason);
+    demo_test::register_test("programs", "write_failure.a_reader_gone_ends_the_program_by_sigpipe",
+                             a_reader_gone_ends_the_program_by_sigpipe);
+    demo_test::register_test("programs",
+                             "write_failure.names_the_outputs_reason_when_the_input_fails_too",
+                             names_the_outputs_reason_when_the_input_fails_too);
+    for (const auto& one : demo_test::all_cases())
+        demo_test::register_test(one.program, "write_failure." + one.name,
+                                 [one] { is_reported_wherever_the_output_is_cut(one); });
+    return true;
+}();
 
 }  // namespace

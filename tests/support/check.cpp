@@ -35,6 +35,18 @@ bool failed(const Outcome& outcome)
     return !outcome.errors.empty() || !outcome.differences.empty();
 }
 
+std::string fixture_verdict(const Outcome& outcome, const std::string& where,
+                            const std::string& reason)
+{
+    const std::string failures = failure_text(outcome);
+    if (!failed(outcome))
+        return where + ": passed, but must fail: " + reason;
+    if (failures.find(reason) == std::string::npos)
+        return where + ": must fail for this reason: " + reason + "\nbut failed for another:\n" +
+               failures;
+    return "";
+}
+
 std::string failure_text(const Outcome& outcome)
 {
     std::string all;

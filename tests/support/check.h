@@ -43,6 +43,10 @@ struct Outcome {
 };
 
 bool failed(const Outcome& outcome);
+// What is wrong with a fixture's outcome, "" where it failed for its reason:
+// a fixture that passes, or fails for another reason, fails.
+std::string fixture_verdict(const Outcome& outcome, const std::string& where,
+                            const std::string& reason);
 std::string failure_text(const Outcome& outcome);  // every failure, as one text
 
 Outcome check(const Record& record, const Setup& setup);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <cstdlib>
-#include <regex>
 
 #include "process.h"
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -181,10 +180,42 @@ std::string test_name(const std::string& heading)
     return name;
 }
 
+namespace {
+
+bool digits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The counts of a hunk's header, "@@ -START[,COUNT] +START[,COUNT] @@": a count
+// left out is 1. False for a line of another form.
+bool hunk_counts(const std::string& line, int& old_count, int& new_count)
+{
+    const std::size_t end = line.find(" @@", 3);
+    if (!starts_with(line, "@@ -") || end == std::string::npos)
+        return false;
+    const std::string ranges = line.substr(4, end - 4);
+    const std::size_t plus = ranges.find(" +");
+    if (plus == std::string::npos)
+        return false;
+    int* counts[] = {&old_count, &new_count};
+    const std::string range[] = {ranges.substr(0, plus), ranges.substr(plus + 2)};
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t comma = range[i].find(',');
+        const std::string start = range[i].substr(0, comma);
+        const std::string count = comma == std::string::npos ? "1" : range[i].substr(comma + 1);
+        if (!digits(start) || !digits(count))
+            return false;
+        *counts[i] = std::stoi(count);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string hunk_errors(const std::string& diff)
 {
     std::string errors;
-    const std::regex header_form(R"(^@@ -[0-9]+(,([0-9]+))? \+[0-9]+(,([0-9]+))? @@)");
     std::string header;
     int want_old = 0, want_new = 0, old_lines = 0, new_lines = 0;
     std::vector<std::string> lines = lines_of(diff);
@@ -197,11 +228,8 @@ std::string hunk_errors(const std::string& diff)
                           " new lines, and its body holds " + std::to_string(old_lines) + " and " +
                           std::to_string(new_lines) + "\n";
             header.clear();
-            std::smatch parts;
-            if (std::regex_search(line, parts, header_form)) {
+            if (hunk_counts(line, want_old, want_new)) {
                 header = line;
-                want_old = parts[2].matched ? std::stoi(parts[2]) : 1;
-                want_new = parts[4].matched ? std::stoi(parts[4]) : 1;
                 old_lines = new_lines = 0;
             }
         }
@@ -295,7 +323,9 @@ Screen read_block(const Block& block, const std::string& tag, const std::string&
             const std::string status = lines.back();
             lines.resize(lines.size() - 2);
             // cmd shows a status as a signed 32-bit number.
-            bool number = std::regex_match(status, std::regex("0|-?[1-9][0-9]{0,9}"));
+            const std::string magnitude = status.substr(starts_with(status, "-") ? 1 : 0);
+            bool number = status == "0" ||
+                          (digits(magnitude) && magnitude[0] != '0' && magnitude.size() <= 10);
             if (number) {
                 const long long value = std::stoll(status);
                 number = value >= -2147483648LL && value <= 2147483647LL;
@@ -505,33 +535,45 @@ std::vector<Record> case_records(const std::string& dir, const std::string& show
             if (!entry.is_directory())
                 files.push_back(fs::relative(entry.path(), dir).generic_string());
     std::sort(files.begin(), files.end());
-    const std::regex form(R"(([^/]+)/([a-z0-9_]+)\.(stdin|stdout))");
     std::set<std::string> with_cases;
     for (const std::string& file : files) {
-        std::smatch parts;
+        // PROGRAM/NAME.stdin or PROGRAM/NAME.stdout, NAME of lower case,
+        // digits and _.
+        const std::size_t slash = file.find('/');
+        const std::size_t dot = file.rfind('.');
+        std::string parts[4];
+        if (slash != std::string::npos && dot != std::string::npos && dot > slash + 1) {
+            parts[1] = file.substr(0, slash);
+            parts[2] = file.substr(slash + 1, dot - slash - 1);
+            parts[3] = file.substr(dot + 1);
+        }
+        const bool form = !parts[1].empty() &&
+                          parts[2].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") ==
+                              std::string::npos &&
+                          (parts[3] == "stdin" || parts[3] == "stdout");
         const std::string at = shown + "/" + file + ": ";
-        if (!std::regex_match(file, parts, form)) {
+        if (!form) {
             errors += at + "not NAME.stdout or NAME.stdin in a program's folder\n";
         }
-        else if (std::find(programs.begin(), programs.end(), parts[1].str()) == programs.end()) {
+        else if (std::find(programs.begin(), programs.end(), parts[1]) == programs.end()) {
             std::string list;
             for (const std::string& one : programs)
                 list += (list.empty() ? "" : ";") + one;
-            errors += at + parts[1].str() + " names no program (" + list + ")\n";
+            errors += at + parts[1] + " names no program (" + list + ")\n";
         }
         else if (parts[3] == "stdout") {
             Record record;
             record.program = parts[1];
-            record.name = prefix + record.program + ".case." + parts[2].str();
-            record.where = shown + "/" + parts[1].str() + "/" + parts[2].str();
+            record.name = prefix + record.program + ".case." + parts[2];
+            record.where = shown + "/" + parts[1] + "/" + parts[2];
             record.is_case = true;
-            const std::string stem = dir + "/" + parts[1].str() + "/" + parts[2].str();
+            const std::string stem = dir + "/" + parts[1] + "/" + parts[2];
             read_file(stem + ".stdout", record.out);
             record.has_input = read_file(stem + ".stdin", record.input);
             records.push_back(record);
             with_cases.insert(record.program);
         }
-        else if (!fs::exists(dir + "/" + parts[1].str() + "/" + parts[2].str() + ".stdout")) {
+        else if (!fs::exists(dir + "/" + parts[1] + "/" + parts[2] + ".stdout")) {
             errors += at + "a case's input without its NAME.stdout\n";
         }
     }

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include "pages.h"
+#include "suite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -93,19 +94,7 @@ std::string outcome(const Run& run)
 
 const std::vector<std::string>& program_names()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> list;
-        std::string all = PROGRAM_NAMES;
-        std::size_t start = 0;
-        while (start <= all.size()) {
-            std::size_t end = all.find(',', start);
-            if (end == std::string::npos)
-                end = all.size();
-            list.push_back(all.substr(start, end - start));
-            start = end + 1;
-        }
-        return list;
-    }();
+    static const std::vector<std::string> names = pages::split(PROGRAM_NAMES, ',');
     return names;
 }
 

@@ -21,9 +21,9 @@ pages::Outcome failing_with(const std::string& error)
 TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
 {
     const struct {
-        const char* what;
+        const char* what = "";
         pages::Outcome outcome;
-        const char* verdict_starts;
+        const char* verdict_starts = "";
     } cases[] = {
         {"fails for its reason", failing_with("x.md:3: the block is never closed"), ""},
         {"passes", pages::Outcome{}, "x.md: passed, but must fail: the block is never closed"},

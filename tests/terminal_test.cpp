@@ -35,10 +35,13 @@ void writes_and_ends_as_on_a_pipe(const demo_test::Case& one)
 }
 
 // A test for each case, NAME.terminal.CASE.
+// An exception here ends the binary before it lists a test, which fails the
+// run: nothing is left out unseen. The cases live as long as the binary.
+// NOLINTNEXTLINE(cert-err58-cpp)
 const bool registered = [] {
     for (const auto& one : demo_test::all_cases())
         demo_test::register_test(one.program, "terminal." + one.name,
-                                 [one] { writes_and_ends_as_on_a_pipe(one); });
+                                 [&one] { writes_and_ends_as_on_a_pipe(one); });
     return true;
 }();
 

@@ -109,6 +109,9 @@ void is_reported_wherever_the_output_is_cut(const demo_test::Case& one)
 // Named program first: programs.write_failure.WHAT for what every program
 // does, and NAME.write_failure.CASE for each case, so that they run side by
 // side.
+// An exception here ends the binary before it lists a test, which fails the
+// run: nothing is left out unseen. The cases live as long as the binary.
+// NOLINTNEXTLINE(cert-err58-cpp)
 const bool registered = [] {
     demo_test::register_test("programs", "write_failure.gives_status_one_and_the_reason",
                              gives_status_one_and_the_reason);
@@ -119,7 +122,7 @@ const bool registered = [] {
                              names_the_outputs_reason_when_the_input_fails_too);
     for (const auto& one : demo_test::all_cases())
         demo_test::register_test(one.program, "write_failure." + one.name,
-                                 [one] { is_reported_wherever_the_output_is_cut(one); });
+                                 [&one] { is_reported_wherever_the_output_is_cut(one); });
     return true;
 }();
 

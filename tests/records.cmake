@@ -33,12 +33,25 @@ endif()
 set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
 set(suite_tests write_failure terminal preset records checker)
 
+# The checker and the runner, compiled once for every test binary, and for
+# the pages' tool where it runs here.
 set(checker_sources support/pages.cpp support/suite.cpp support/check.cpp)
 if(WIN32)
   list(APPEND checker_sources support/process_windows.cpp)
 else()
   list(APPEND checker_sources support/process.cpp)
 endif()
+add_library(checker STATIC ${checker_sources})
+target_include_directories(checker PUBLIC support)
+set_target_properties(checker PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
+list(JOIN PROGRAMS "," program_names)
+list(GET PROGRAMS 0 first_program)
+target_compile_definitions(checker PRIVATE
+  PROGRAMS_DIR="$<TARGET_FILE_DIR:${first_program}>"
+  CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases"
+  PROGRAM_NAMES="${program_names}")
+find_package(Threads REQUIRED)
+target_link_libraries(checker PUBLIC Threads::Threads)
 
 # The pages' tool: a target of this build where it runs here, and else
 # built by the compiler of the machine that builds, HOST_CXX.
@@ -54,12 +67,9 @@ if(CMAKE_CROSSCOMPILING)
     COMMENT "Building the pages' tool for this machine" VERBATIM)
   add_custom_target(pages_tool DEPENDS ${pages_tool})
 else()
-  add_executable(pages pages.cpp ${checker_sources})
-  target_include_directories(pages PRIVATE support)
+  add_executable(pages pages.cpp)
   set_target_properties(pages PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
-  target_compile_definitions(pages PRIVATE PROGRAMS_DIR="" CASES_DIR="" PROGRAM_NAMES="")
-  find_package(Threads REQUIRED)
-  target_link_libraries(pages PRIVATE Threads::Threads)
+  target_link_libraries(pages PRIVATE checker)
   set(pages_tool $<TARGET_FILE:pages>)
   add_custom_target(pages_tool DEPENDS pages)
 endif()
@@ -118,11 +128,10 @@ add_custom_target(lesson_changes ALL DEPENDS ${built}/stamp)
 
 # add_records_test(): the test binary and its tests.
 function(add_records_test)
-  add_executable(records_test records_test.cpp ${checker_sources})
-  target_include_directories(records_test PRIVATE support)
+  add_executable(records_test records_test.cpp)
   set_target_properties(records_test PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
     LINK_DEPENDS "${record_sources}")
-  target_link_libraries(records_test PRIVATE GTest::gtest)
+  target_link_libraries(records_test PRIVATE checker GTest::gtest)
   add_dependencies(records_test ${PROGRAMS} lesson_changes)
   set(leaks "")
   if(RECORD_LAUNCHER)
@@ -133,7 +142,6 @@ function(add_records_test)
     set(leaks $<TARGET_FILE:leaks>)
   endif()
   list(JOIN RECORD_LAUNCHER "|" launcher)
-  list(GET PROGRAMS 0 first_program)
   set(other_mode 0)
   if(PROGRAM_CXX_STANDARD)
     set(other_mode 1)
@@ -142,8 +150,7 @@ function(add_records_test)
     SOURCE_DIR="${PROJECT_SOURCE_DIR}" PROGRAMS="${program_list}" READING_INPUT="${reading_list}"
     BUILD_TAGS="${tag_list}" SUITE_TESTS="${suite_list}" LEAKS_PROGRAM="${leaks}"
     PROGRAMS_DIR="$<TARGET_FILE_DIR:${first_program}>" EXE_SUFFIX="${CMAKE_EXECUTABLE_SUFFIX}"
-    LAUNCHER="${launcher}" OTHER_MODE=${other_mode} BUILT_DIR="${built}"
-    CASES_DIR="" PROGRAM_NAMES="")
+    LAUNCHER="${launcher}" OTHER_MODE=${other_mode} BUILT_DIR="${built}")
   test_emulator(records_test)
   gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${record_properties})

@@ -33,25 +33,26 @@ endif()
 set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
 set(suite_tests write_failure terminal preset records checker)
 
-# The checker and the runner, compiled once for every test binary, and for
-# the pages' tool where it runs here.
+# The checker and the runner, compiled once, into test_support with the test
+# binaries' main, for every test binary and for the pages' tool where it
+# runs here (a binary with a main of its own takes no other).
 set(checker_sources support/pages.cpp support/suite.cpp support/check.cpp)
 if(WIN32)
   list(APPEND checker_sources support/process_windows.cpp)
 else()
   list(APPEND checker_sources support/process.cpp)
 endif()
-add_library(checker STATIC ${checker_sources})
-target_include_directories(checker PUBLIC support)
-set_target_properties(checker PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
+add_library(test_support STATIC support/main.cpp ${checker_sources})
+target_include_directories(test_support PUBLIC support)
+set_target_properties(test_support PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
 list(JOIN PROGRAMS "," program_names)
 list(GET PROGRAMS 0 first_program)
-target_compile_definitions(checker PRIVATE
+target_compile_definitions(test_support PRIVATE
   PROGRAMS_DIR="$<TARGET_FILE_DIR:${first_program}>"
   CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases"
   PROGRAM_NAMES="${program_names}")
 find_package(Threads REQUIRED)
-target_link_libraries(checker PUBLIC Threads::Threads)
+target_link_libraries(test_support PUBLIC GTest::gtest Threads::Threads)
 
 # The pages' tool: a target of this build where it runs here, and else
 # built by the compiler of the machine that builds, HOST_CXX.
@@ -69,7 +70,7 @@ if(CMAKE_CROSSCOMPILING)
 else()
   add_executable(pages pages.cpp)
   set_target_properties(pages PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
-  target_link_libraries(pages PRIVATE checker)
+  target_link_libraries(pages PRIVATE test_support)
   set(pages_tool $<TARGET_FILE:pages>)
   add_custom_target(pages_tool DEPENDS pages)
 endif()
@@ -131,8 +132,9 @@ function(add_records_test)
   add_executable(records_test records_test.cpp)
   set_target_properties(records_test PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
     LINK_DEPENDS "${record_sources}")
-  target_link_libraries(records_test PRIVATE checker GTest::gtest)
-  add_dependencies(records_test ${PROGRAMS} lesson_changes)
+  target_link_libraries(records_test PRIVATE test_support)
+  # Built before its tests run, not before it compiles.
+  add_dependencies(records_test ${PROGRAMS})
   set(leaks "")
   if(RECORD_LAUNCHER)
     # Where a launcher such as valgrind runs the records, it fails one of a

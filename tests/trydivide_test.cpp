@@ -25,31 +25,48 @@ const std::string_view prompt = "Enter two numbers:";
 // As a terminal user types: the prompt shows on the terminal while the program
 // waits, and the first number with its line end brings no echo yet, since both
 // numbers are read before either is written. The terminal ends each line with
-// a carriage return too.
-TEST(TrydivideAtATerminal, ShowsThePromptThenEchoesOnlyAfterBothNumbers)
+// a carriage return too. Each wait asks for one byte more than there should
+// be, so it runs its full time and anything written too early shows up; the
+// two waits are two tests, which run side by side.
+const std::string answer = std::string(prompt) + "Value of var1 is: 12\r\n"
+                                                 "Value of var2 is: 4\r\n"
+                                                 "After division, the resultant value is: 3\r\n"
+                                                 "End of program\r\n";
+
+// The prompt comes, however slow the machine.
+void expect_prompt(Child& child)
 {
-    Child child("trydivide", demo_test::Streams{demo_test::Output::terminal});
-
-    // The prompt comes, however slow the machine. Then ask for one byte more
-    // than there should be: each wait runs its full time, and anything
-    // written too early shows up.
     EXPECT_EQ(child.read_output(prompt.size(), 20s), prompt);
-    EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
-    child.write_input("12\n");
-    EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
+}
 
-    child.write_input("4\n");
-    const std::string answer = std::string(prompt) + "Value of var1 is: 12\r\n"
-                                                     "Value of var2 is: 4\r\n"
-                                                     "After division, the resultant value is: 3\r\n"
-                                                     "End of program\r\n";
-    // The whole answer comes while the input is still open: a program that
-    // read on past the two numbers would wait here for more.
+// The whole answer comes while the input is still open: a program that read
+// on past the two numbers would wait here for more.
+void expect_answer(Child& child)
+{
     EXPECT_EQ(child.read_output(answer.size(), 20s), answer);
     const auto run = child.finish(20s);
     EXPECT_EQ(run.out, answer);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(outcome(run), "exit status 0");
+}
+
+TEST(TrydivideAtATerminal, ShowsThePromptAndWaitsForTheNumbers)
+{
+    Child child("trydivide", demo_test::Streams{demo_test::Output::terminal});
+    expect_prompt(child);
+    EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
+    child.write_input("12\n4\n");
+    expect_answer(child);
+}
+
+TEST(TrydivideAtATerminal, EchoesNothingAfterTheFirstNumberAlone)
+{
+    Child child("trydivide", demo_test::Streams{demo_test::Output::terminal});
+    expect_prompt(child);
+    child.write_input("12\n");
+    EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
+    child.write_input("4\n");
+    expect_answer(child);
 }
 
 // Picks one element of a fixed array.

@@ -28,10 +28,13 @@ const std::string_view prompt = "Enter two numbers:";
 // a carriage return too. Each wait asks for one byte more than there should
 // be, so it runs its full time and anything written too early shows up; the
 // two waits are two tests, which run side by side.
-const std::string answer = std::string(prompt) + "Value of var1 is: 12\r\n"
-                                                 "Value of var2 is: 4\r\n"
-                                                 "After division, the resultant value is: 3\r\n"
-                                                 "End of program\r\n";
+std::string answer()
+{
+    return std::string(prompt) + "Value of var1 is: 12\r\n"
+                                 "Value of var2 is: 4\r\n"
+                                 "After division, the resultant value is: 3\r\n"
+                                 "End of program\r\n";
+}
 
 // The prompt comes, however slow the machine.
 void expect_prompt(Child& child)
@@ -43,9 +46,9 @@ void expect_prompt(Child& child)
 // on past the two numbers would wait here for more.
 void expect_answer(Child& child)
 {
-    EXPECT_EQ(child.read_output(answer.size(), 20s), answer);
+    EXPECT_EQ(child.read_output(answer().size(), 20s), answer());
     const auto run = child.finish(20s);
-    EXPECT_EQ(run.out, answer);
+    EXPECT_EQ(run.out, answer());
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(outcome(run), "exit status 0");
 }

@@ -48,6 +48,28 @@ bool ends_with(const std::string& text, const std::string& end)
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+std::vector<std::string> split(const std::string& text, char sep)
+{
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(sep, start);
+        if (end == std::string::npos)
+            end = text.size();
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+std::string joined(const std::vector<std::string>& list)
+{
+    std::string text;
+    for (const std::string& item : list)
+        text += (text.empty() ? "" : ";") + item;
+    return text;
+}
+
 namespace {
 
 // "# Heading", "## Heading"...
@@ -110,7 +132,6 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
             block.heading = heading;
             block.heading_line = heading_line;
             block.collapsed = in_details;
-            block.closed = false;
             page.blocks.push_back(block);
         }
         else if (is_heading(line)) {
@@ -141,8 +162,6 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
             at = end;
         }
     }
-    for (Block& block : page.blocks)
-        block.closed = block.end_line != 0;
     if (in_details)
         page.problems.push_back(std::to_string(details_line) +
                                 ": a <details> section that is never closed");
@@ -446,7 +465,7 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
         }
         std::string misplaced;
         const bool tagged = starts_with(block.kind, "console ");
-        if (!block.closed) {
+        if (block.end_line == 0) {
             misplaced = "the block is never closed";
         }
         else if (block.kind == "diff") {
@@ -470,11 +489,8 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
             const std::string tag = block.kind.substr(8);
             const auto& known = known_tags();
             if (std::find(known.begin(), known.end(), tag) == known.end()) {
-                std::string list;
-                for (const std::string& one : known)
-                    list += (list.empty() ? "" : ";") + one;
-                misplaced =
-                    "a console block for no known build, '" + tag + "' (known: " + list + ")";
+                misplaced = "a console block for no known build, '" + tag +
+                            "' (known: " + joined(known) + ")";
             }
             else if (run.empty()) {
                 misplaced = "a console block for '" + tag +
@@ -556,10 +572,7 @@ std::vector<Record> case_records(const std::string& dir, const std::string& show
             errors += at + "not NAME.stdout or NAME.stdin in a program's folder\n";
         }
         else if (std::find(programs.begin(), programs.end(), parts[1]) == programs.end()) {
-            std::string list;
-            for (const std::string& one : programs)
-                list += (list.empty() ? "" : ";") + one;
-            errors += at + parts[1] + " names no program (" + list + ")\n";
+            errors += at + parts[1] + " names no program (" + joined(programs) + ")\n";
         }
         else if (parts[3] == "stdout") {
             Record record;

@@ -16,11 +16,10 @@ struct Block {
     std::string kind;
     std::string text;
     int line = 0;
-    int end_line = 0;  // the line of the fence that closes it
+    int end_line = 0;  // the line of the fence that closes it, 0 for none
     std::string heading;
     int heading_line = 0;
     bool collapsed = false;
-    bool closed = true;
 };
 
 // A page as a rendered page shows it: its blocks, its links (outside the
@@ -103,5 +102,8 @@ bool read_file(const std::string& path, std::string& text);
 std::vector<std::string> lines_of(const std::string& text);
 bool starts_with(const std::string& text, const std::string& start);
 bool ends_with(const std::string& text, const std::string& end);
+// Splits text at sep, an empty text into no item; joins a list with ;.
+std::vector<std::string> split(const std::string& text, char sep);
+std::string joined(const std::vector<std::string>& list);
 
 }  // namespace pages

@@ -9,33 +9,11 @@ namespace fs = std::filesystem;
 
 namespace pages {
 
-std::vector<std::string> split(const std::string& text, char sep)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(sep, start);
-        if (end == std::string::npos)
-            end = text.size();
-        items.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return items;
-}
-
 namespace {
 
 bool listed(const std::vector<std::string>& list, const std::string& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-std::string joined(const std::vector<std::string>& list)
-{
-    std::string text;
-    for (const std::string& item : list)
-        text += (text.empty() ? "" : ";") + item;
-    return text;
 }
 
 std::vector<std::string> sorted_names(const std::string& dir)

@@ -36,7 +36,4 @@ struct Entry {
 
 std::vector<Entry> suite(const Build& build);
 
-// Splits text at sep; an empty text is no item.
-std::vector<std::string> split(const std::string& text, char sep);
-
 }  // namespace pages

@@ -55,15 +55,17 @@ find_package(Threads REQUIRED)
 target_link_libraries(test_support PUBLIC GTest::gtest Threads::Threads)
 
 # The pages' tool: a target of this build where it runs here, and else
-# built by the compiler of the machine that builds, HOST_CXX.
+# built by the compiler of the machine that builds, HOST_CXX, under the
+# build's compiler launcher.
 if(CMAKE_CROSSCOMPILING)
   set(HOST_CXX c++ CACHE STRING "The compiler of the machine that builds, for the pages' tool")
+  list(JOIN CMAKE_CXX_COMPILER_LAUNCHER " " host_launcher)
   set(pages_tool ${CMAKE_CURRENT_BINARY_DIR}/host/pages)
   set(host_sources pages.cpp support/pages.cpp support/suite.cpp support/check.cpp support/process.cpp
     support/pages.h support/suite.h support/check.h support/process.h)
   list(TRANSFORM host_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_custom_command(OUTPUT ${pages_tool}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool ${pages_tool} ${HOST_CXX}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool ${pages_tool} ${HOST_CXX} "${host_launcher}"
     DEPENDS ${host_sources} ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool
     COMMENT "Building the pages' tool for this machine" VERBATIM)
   add_custom_target(pages_tool DEPENDS ${pages_tool})

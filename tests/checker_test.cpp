@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "build_settings.h"
 #include "check.h"
 
 namespace {
@@ -53,7 +54,8 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     const auto dir = std::filesystem::temp_directory_path() / "checker_test_built";
     std::filesystem::create_directories(dir);
     std::string listing;
-    ASSERT_TRUE(pages::read_file(std::string(SOURCE_DIR) + "/calldivide/main.cpp", listing));
+    ASSERT_TRUE(pages::read_file(std::string(build_settings::source_dir) + "/calldivide/main.cpp",
+                                 listing));
     pages::Record record;
     record.program = "calldivide";
     record.where = "page.md:3: 'A change'";
@@ -61,7 +63,7 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     record.command = "$ ./run calldivide";
     pages::Setup setup;
     setup.built = dir.string();
-    setup.source_dir = SOURCE_DIR;
+    setup.source_dir = build_settings::source_dir;
     for (const bool current : {false, true}) {
         std::ofstream(dir / "source-key")
             << pages::source_key(current ? record.diff : "another diff", listing);

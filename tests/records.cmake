@@ -45,12 +45,7 @@ endif()
 add_library(test_support STATIC support/main.cpp ${checker_sources})
 target_include_directories(test_support PUBLIC support)
 set_target_properties(test_support PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
-list(JOIN PROGRAMS "," program_names)
 list(GET PROGRAMS 0 first_program)
-target_compile_definitions(test_support PRIVATE
-  PROGRAMS_DIR="$<TARGET_FILE_DIR:${first_program}>"
-  CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases"
-  PROGRAM_NAMES="${program_names}")
 find_package(Threads REQUIRED)
 target_link_libraries(test_support PUBLIC GTest::gtest Threads::Threads)
 
@@ -62,7 +57,7 @@ if(CMAKE_CROSSCOMPILING)
   list(JOIN CMAKE_CXX_COMPILER_LAUNCHER " " host_launcher)
   set(pages_tool ${CMAKE_CURRENT_BINARY_DIR}/host/pages)
   set(host_sources pages.cpp support/pages.cpp support/suite.cpp support/check.cpp support/process.cpp
-    support/pages.h support/suite.h support/check.h support/process.h)
+    support/pages.h support/suite.h support/check.h support/process.h support/build_settings.h)
   list(TRANSFORM host_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_custom_command(OUTPUT ${pages_tool}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool ${pages_tool} ${HOST_CXX} "${host_launcher}"
@@ -129,6 +124,34 @@ add_custom_command(OUTPUT ${built}/stamp
   COMMENT "Building the lessons' changes" VERBATIM)
 add_custom_target(lesson_changes ALL DEPENDS ${built}/stamp)
 
+# What the tests are told of this build (support/build_settings.h), in a
+# source of its own: a value that changes compiles that file again, not the
+# tests, and a build in another folder or mode compiles them alike.
+set(leaks "")
+if(RECORD_LAUNCHER)
+  set(leaks $<TARGET_FILE:leaks>)
+endif()
+list(JOIN RECORD_LAUNCHER "|" launcher)
+set(other_mode false)
+if(PROGRAM_CXX_STANDARD)
+  set(other_mode true)
+endif()
+set(content "#include \"build_settings.h\"\n\nnamespace build_settings {\n")
+foreach(setting IN ITEMS
+    "source_dir|${PROJECT_SOURCE_DIR}" "programs_dir|$<TARGET_FILE_DIR:${first_program}>"
+    "exe_suffix|${CMAKE_EXECUTABLE_SUFFIX}" "programs|${program_list}" "reading_input|${reading_list}"
+    "tags|${tag_list}" "suite_tests|${suite_list}" "launcher|${launcher}" "leaks_program|${leaks}"
+    "built_dir|${built}")
+  string(FIND "${setting}" "|" bar)
+  string(SUBSTRING "${setting}" 0 ${bar} name)
+  math(EXPR bar "${bar} + 1")
+  string(SUBSTRING "${setting}" ${bar} -1 value)
+  string(APPEND content "const char* const ${name} = R\"setting(${value})setting\";\n")
+endforeach()
+string(APPEND content "const bool other_mode = ${other_mode};\n\n}  // namespace build_settings\n")
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/build_settings.cpp CONTENT "${content}")
+target_sources(test_support PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/build_settings.cpp)
+
 # add_records_test(): the test binary and its tests.
 function(add_records_test)
   add_executable(records_test records_test.cpp)
@@ -137,24 +160,12 @@ function(add_records_test)
   target_link_libraries(records_test PRIVATE test_support)
   # Built before its tests run, not before it compiles.
   add_dependencies(records_test ${PROGRAMS})
-  set(leaks "")
   if(RECORD_LAUNCHER)
     # Where a launcher such as valgrind runs the records, it fails one of a
     # program that leaks.
     add_executable(leaks ${PROJECT_SOURCE_DIR}/tests/checker/leaks/main.cpp)
     add_dependencies(records_test leaks)
-    set(leaks $<TARGET_FILE:leaks>)
   endif()
-  list(JOIN RECORD_LAUNCHER "|" launcher)
-  set(other_mode 0)
-  if(PROGRAM_CXX_STANDARD)
-    set(other_mode 1)
-  endif()
-  target_compile_definitions(records_test PRIVATE
-    SOURCE_DIR="${PROJECT_SOURCE_DIR}" PROGRAMS="${program_list}" READING_INPUT="${reading_list}"
-    BUILD_TAGS="${tag_list}" SUITE_TESTS="${suite_list}" LEAKS_PROGRAM="${leaks}"
-    PROGRAMS_DIR="$<TARGET_FILE_DIR:${first_program}>" EXE_SUFFIX="${CMAKE_EXECUTABLE_SUFFIX}"
-    LAUNCHER="${launcher}" OTHER_MODE=${other_mode} BUILT_DIR="${built}")
   test_emulator(records_test)
   gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${record_properties})

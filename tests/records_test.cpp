@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "build_settings.h"
 #include "check.h"
 #include "suite.h"
 
@@ -30,12 +31,12 @@ namespace {
 pages::Build this_build()
 {
     pages::Build build;
-    build.source_dir = SOURCE_DIR;
-    build.programs = pages::split(PROGRAMS, ',');
-    build.reading_input = pages::split(READING_INPUT, ',');
-    build.tags = pages::split(BUILD_TAGS, ',');
-    build.suite_tests = pages::split(SUITE_TESTS, ',');
-    build.leaks_program = LEAKS_PROGRAM;
+    build.source_dir = build_settings::source_dir;
+    build.programs = pages::split(build_settings::programs, ',');
+    build.reading_input = pages::split(build_settings::reading_input, ',');
+    build.tags = pages::split(build_settings::tags, ',');
+    build.suite_tests = pages::split(build_settings::suite_tests, ',');
+    build.leaks_program = build_settings::leaks_program;
 #ifdef _WIN32
     build.windows = true;
 #endif
@@ -49,15 +50,15 @@ pages::Setup setup_for(const pages::Build& build, const pages::Entry& entry,
     const std::string& program = entry.program;
     setup.program = program.find('/') != std::string::npos
                         ? program
-                        : programs_dir + "/" + program + EXE_SUFFIX;
-    setup.launcher = pages::split(LAUNCHER, '|');
+                        : programs_dir + "/" + program + build_settings::exe_suffix;
+    setup.launcher = pages::split(build_settings::launcher, '|');
     setup.windows = build.windows;
-    setup.other_mode = OTHER_MODE;
+    setup.other_mode = build_settings::other_mode;
     setup.reads_input = std::find(build.reading_input.begin(), build.reading_input.end(),
                                   entry.record.program) != build.reading_input.end();
-    setup.built = std::string(BUILT_DIR) + "/" + entry.record.name;
+    setup.built = std::string(build_settings::built_dir) + "/" + entry.record.name;
     setup.source_dir = build.source_dir;
-    setup.suffix = EXE_SUFFIX;
+    setup.suffix = build_settings::exe_suffix;
     return setup;
 }
 
@@ -135,7 +136,8 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
         // A block that breaks a rule of the page is left for its author.
         if (!record.errors.empty())
             continue;
-        const pages::Outcome outcome = pages::check(record, setup_for(build, entry, PROGRAMS_DIR));
+        const pages::Outcome outcome =
+            pages::check(record, setup_for(build, entry, build_settings::programs_dir));
         if (!outcome.differences.empty() && !outcome.block.empty())
             blocks[record.page][record.first_line] = {record.end_line, outcome.block};
     }
@@ -176,7 +178,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--write") == 0)
         return write_pages(build, std::vector<std::string>(argv + 2, argv + argc));
     testing::InitGoogleTest(&argc, argv);
-    std::string programs_dir = PROGRAMS_DIR;
+    std::string programs_dir = build_settings::programs_dir;
     bool installed = false;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--installed=", 12) == 0) {

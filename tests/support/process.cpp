@@ -1,5 +1,6 @@
 #include "process.h"
 
+#include "build_settings.h"
 #include "pages.h"
 #include "suite.h"
 
@@ -94,7 +95,7 @@ std::string outcome(const Run& run)
 
 const std::vector<std::string>& program_names()
 {
-    static const std::vector<std::string> names = pages::split(PROGRAM_NAMES, ',');
+    static const std::vector<std::string> names = pages::split(build_settings::programs, ',');
     return names;
 }
 
@@ -102,7 +103,8 @@ const std::vector<Case>& all_cases()
 {
     static const std::vector<Case> cases = [] {
         const std::vector<pages::Record> records =
-            pages::case_records(CASES_DIR, "tests/cases", program_names(), "", "");
+            pages::case_records(std::string(build_settings::source_dir) + "/tests/cases",
+                                "tests/cases", program_names(), "", "");
         std::vector<Case> list;
         std::transform(records.begin(), records.end(), std::back_inserter(list),
                        [](const pages::Record& record) {
@@ -116,7 +118,8 @@ const std::vector<Case>& all_cases()
 }
 
 Child::Child(const std::string& program, const Streams& streams)
-    : Child(std::vector<std::string>{std::string(PROGRAMS_DIR) + "/" + program}, streams)
+    : Child(std::vector<std::string>{std::string(build_settings::programs_dir) + "/" + program},
+            streams)
 {
 }
 

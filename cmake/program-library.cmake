@@ -22,4 +22,9 @@ function(add_program_library program target)
   if(standard)
     set_target_properties(${target} PROPERTIES CXX_STANDARD ${standard} CXX_STANDARD_REQUIRED ON)
   endif()
+  # Compiled as the program is, but for main's name, the file is the same
+  # code: the static checks read it once, in the program's own command.
+  if(NOT arg_STANDARD AND NOT arg_DEFINITIONS)
+    set_target_properties(${target} PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
+  endif()
 endfunction()

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,14 @@ TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
 // build, and says what to do.
 TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "checker_test_built";
+    // In the build's own folder: two builds testing at once do not meet.
+    const auto dir = std::filesystem::path(build_settings::current().built_dir).parent_path() /
+                     "work" / "change_built";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string listing;
-    ASSERT_TRUE(pages::read_file(std::string(build_settings::source_dir) + "/calldivide/main.cpp",
-                                 listing));
+    ASSERT_TRUE(
+        pages::read_file(build_settings::current().source_dir + "/calldivide/main.cpp", listing));
     pages::Record record;
     record.program = "calldivide";
     record.where = "page.md:3: 'A change'";
@@ -63,7 +67,7 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     record.command = "$ ./run calldivide";
     pages::Setup setup;
     setup.built = dir.string();
-    setup.source_dir = build_settings::source_dir;
+    setup.source_dir = build_settings::current().source_dir;
     for (const bool current : {false, true}) {
         std::ofstream(dir / "source-key")
             << pages::source_key(current ? record.diff : "another diff", listing);
@@ -79,6 +83,40 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
             << failures;
     }
     std::filesystem::remove_all(dir);
+}
+
+// A build's settings file: every setting once, each a NAME=VALUE line. A
+// file that is not one is refused, for what is wrong with it, before any
+// test is run on it.
+TEST(BuildSettings, AreReadOnlyFromAWholeFile)
+{
+    const std::string whole =
+        "source_dir=/p\nprograms_dir=/p/build/bin\nexe_suffix=.exe\nprograms=a,b\n"
+        "reading_input=a\ntags=mingw\nsuite_tests=records\nlauncher=valgrind|--a=1,2\n"
+        "leaks_program=\nbuilt_dir=/p/build/tests/built\nother_mode=true\n";
+    build_settings::Settings settings;
+    ASSERT_EQ(build_settings::parse(whole, settings), "");
+    EXPECT_EQ(settings.programs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(settings.launcher, (std::vector<std::string>{"valgrind", "--a=1,2"}));
+    EXPECT_EQ(settings.exe_suffix, ".exe");
+    EXPECT_TRUE(settings.leaks_program.empty());
+    EXPECT_TRUE(settings.other_mode);
+    const struct {
+        std::string text;
+        const char* error;
+    } wrong[] = {
+        {whole + "tags=libcxx\n", "line 12 sets tags a second time"},
+        {whole + "launcher\n", "line 12 is no NAME=VALUE: 'launcher'"},
+        {whole + "=x\n", "line 12 is no NAME=VALUE: '=x'"},
+        {whole + "tag=libcxx\n", "no setting is named tag"},
+        {whole.substr(whole.find('\n') + 1), "no line sets source_dir"},
+        {whole.substr(0, whole.rfind("other_mode")) + "other_mode=yes\n",
+         "other_mode is 'yes', not true or false"},
+    };
+    for (const auto& one : wrong) {
+        build_settings::Settings read;
+        EXPECT_EQ(build_settings::parse(one.text, read), std::string(one.error) + "\n") << one.text;
+    }
 }
 
 }  // namespace

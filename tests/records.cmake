@@ -36,7 +36,7 @@ set(suite_tests write_failure terminal preset records checker)
 # The checker and the runner, compiled once, into test_support with the test
 # binaries' main, for every test binary and for the pages' tool where it
 # runs here (a binary with a main of its own takes no other).
-set(checker_sources support/pages.cpp support/suite.cpp support/check.cpp)
+set(checker_sources support/pages.cpp support/suite.cpp support/check.cpp support/build_settings.cpp)
 if(WIN32)
   list(APPEND checker_sources support/process_windows.cpp)
 else()
@@ -57,7 +57,8 @@ if(CMAKE_CROSSCOMPILING)
   list(JOIN CMAKE_CXX_COMPILER_LAUNCHER " " host_launcher)
   set(pages_tool ${CMAKE_CURRENT_BINARY_DIR}/host/pages)
   set(host_sources pages.cpp support/pages.cpp support/suite.cpp support/check.cpp support/process.cpp
-    support/pages.h support/suite.h support/check.h support/process.h support/build_settings.h)
+    support/build_settings.cpp support/pages.h support/suite.h support/check.h support/process.h
+    support/build_settings.h)
   list(TRANSFORM host_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_custom_command(OUTPUT ${pages_tool}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool ${pages_tool} ${HOST_CXX} "${host_launcher}"
@@ -125,8 +126,9 @@ add_custom_command(OUTPUT ${built}/stamp
 add_custom_target(lesson_changes ALL DEPENDS ${built}/stamp)
 
 # What the tests are told of this build (support/build_settings.h), in a
-# source of its own: a value that changes compiles that file again, not the
-# tests, and a build in another folder or mode compiles them alike.
+# plain file beside the test binaries that they read when they run: a value
+# that changes compiles nothing again, and a build in another folder or mode
+# compiles the test files alike.
 set(leaks "")
 if(RECORD_LAUNCHER)
   set(leaks $<TARGET_FILE:leaks>)
@@ -136,36 +138,39 @@ set(other_mode false)
 if(PROGRAM_CXX_STANDARD)
   set(other_mode true)
 endif()
-set(content "#include \"build_settings.h\"\n\nnamespace build_settings {\n")
-macro(text_setting name value)
-  string(APPEND content "const char* const ${name} = R\"setting(${value})setting\";\n")
-endmacro()
-text_setting(source_dir "${PROJECT_SOURCE_DIR}")
-text_setting(programs_dir "$<TARGET_FILE_DIR:${first_program}>")
-text_setting(exe_suffix "${CMAKE_EXECUTABLE_SUFFIX}")
-text_setting(programs "${program_list}")
-text_setting(reading_input "${reading_list}")
-text_setting(tags "${tag_list}")
-text_setting(suite_tests "${suite_list}")
-text_setting(launcher "${launcher}")
-text_setting(leaks_program "${leaks}")
-text_setting(built_dir "${built}")
-string(APPEND content "const bool other_mode = ${other_mode};\n\n}  // namespace build_settings\n")
-file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/build_settings.cpp CONTENT "${content}")
-target_sources(test_support PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/build_settings.cpp)
+set(content "")
+foreach(setting
+    "source_dir=${PROJECT_SOURCE_DIR}"
+    "programs_dir=$<TARGET_FILE_DIR:${first_program}>"
+    "exe_suffix=${CMAKE_EXECUTABLE_SUFFIX}"
+    "programs=${program_list}"
+    "reading_input=${reading_list}"
+    "tags=${tag_list}"
+    "suite_tests=${suite_list}"
+    "launcher=${launcher}"
+    "leaks_program=${leaks}"
+    "built_dir=${built}"
+    "other_mode=${other_mode}")
+  string(APPEND content "${setting}\n")
+endforeach()
+set(build_settings_file ${CMAKE_CURRENT_BINARY_DIR}/settings)
+file(GENERATE OUTPUT ${build_settings_file} CONTENT "${content}")
 
 # add_records_test(): the test binary and its tests.
 function(add_records_test)
   add_executable(records_test records_test.cpp)
   set_target_properties(records_test PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
-    LINK_DEPENDS "${record_sources}")
+    LINK_DEPENDS "${record_sources};${build_settings_file}")
   target_link_libraries(records_test PRIVATE test_support)
   # Built before its tests run, not before it compiles.
   add_dependencies(records_test ${PROGRAMS})
+  # Where a launcher such as valgrind runs the records, it fails one of a
+  # program that leaks: built with the tests where the build names a
+  # launcher, and else for the settings that name one (CI's memcheck).
+  add_executable(leaks EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/checker/leaks/main.cpp)
+  # It leaks on purpose: the static checks leave it out.
+  set_target_properties(leaks PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
   if(RECORD_LAUNCHER)
-    # Where a launcher such as valgrind runs the records, it fails one of a
-    # program that leaks.
-    add_executable(leaks ${PROJECT_SOURCE_DIR}/tests/checker/leaks/main.cpp)
     add_dependencies(records_test leaks)
   endif()
   test_emulator(records_test)

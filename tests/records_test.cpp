@@ -30,13 +30,14 @@ namespace {
 
 pages::Build this_build()
 {
+    const build_settings::Settings& settings = build_settings::current();
     pages::Build build;
-    build.source_dir = build_settings::source_dir;
-    build.programs = pages::split(build_settings::programs, ',');
-    build.reading_input = pages::split(build_settings::reading_input, ',');
-    build.tags = pages::split(build_settings::tags, ',');
-    build.suite_tests = pages::split(build_settings::suite_tests, ',');
-    build.leaks_program = build_settings::leaks_program;
+    build.source_dir = settings.source_dir;
+    build.programs = settings.programs;
+    build.reading_input = settings.reading_input;
+    build.tags = settings.tags;
+    build.suite_tests = settings.suite_tests;
+    build.leaks_program = settings.leaks_program;
 #ifdef _WIN32
     build.windows = true;
 #endif
@@ -46,19 +47,20 @@ pages::Build this_build()
 pages::Setup setup_for(const pages::Build& build, const pages::Entry& entry,
                        const std::string& programs_dir)
 {
+    const build_settings::Settings& settings = build_settings::current();
     pages::Setup setup;
     const std::string& program = entry.program;
     setup.program = program.find('/') != std::string::npos
                         ? program
-                        : programs_dir + "/" + program + build_settings::exe_suffix;
-    setup.launcher = pages::split(build_settings::launcher, '|');
+                        : programs_dir + "/" + program + settings.exe_suffix;
+    setup.launcher = settings.launcher;
     setup.windows = build.windows;
-    setup.other_mode = build_settings::other_mode;
+    setup.other_mode = settings.other_mode;
     setup.reads_input = std::find(build.reading_input.begin(), build.reading_input.end(),
                                   entry.record.program) != build.reading_input.end();
-    setup.built = std::string(build_settings::built_dir) + "/" + entry.record.name;
+    setup.built = settings.built_dir + "/" + entry.record.name;
     setup.source_dir = build.source_dir;
-    setup.suffix = build_settings::exe_suffix;
+    setup.suffix = settings.exe_suffix;
     return setup;
 }
 
@@ -137,7 +139,7 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
         if (!record.errors.empty())
             continue;
         const pages::Outcome outcome =
-            pages::check(record, setup_for(build, entry, build_settings::programs_dir));
+            pages::check(record, setup_for(build, entry, build_settings::current().programs_dir));
         if (!outcome.differences.empty() && !outcome.block.empty())
             blocks[record.page][record.first_line] = {record.end_line, outcome.block};
     }
@@ -174,11 +176,12 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
 
 int main(int argc, char** argv)
 {
+    build_settings::take_option(argc, argv);
     const pages::Build build = this_build();
     if (argc > 1 && std::strcmp(argv[1], "--write") == 0)
         return write_pages(build, std::vector<std::string>(argv + 2, argv + argc));
     testing::InitGoogleTest(&argc, argv);
-    std::string programs_dir = build_settings::programs_dir;
+    std::string programs_dir = build_settings::current().programs_dir;
     bool installed = false;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--installed=", 12) == 0) {

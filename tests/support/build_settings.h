@@ -1,30 +1,48 @@
 // What a build tells its tests of itself: where its programs and sources are,
-// how it runs them, which blocks of a page are its own. CMake writes the
-// values into a file of the build's own, build_settings.cpp, so that the
-// test files compile alike in every build folder and language mode.
+// how it runs them, which blocks of a page are its own. CMake writes it as a
+// plain file of the build's own, tests/settings, one NAME=VALUE line a
+// setting, and a test binary reads it when it runs. So the test files compile
+// alike in every build folder and language mode, and a test binary can be run
+// on another file: a copy with another launcher, say (--settings=FILE).
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace build_settings {
 
-// The project's root.
-extern const char* const source_dir;
-// Where the programs are built, and the suffix of their files.
-extern const char* const programs_dir;
-extern const char* const exe_suffix;
-// Comma-separated: the programs in the order a reader meets them, those that
-// read standard input, the tags of this build's own page blocks, the suite's
-// own test files.
-extern const char* const programs;
-extern const char* const reading_input;
-extern const char* const tags;
-extern const char* const suite_tests;
-// The command each record's program runs under ('|' between its words), and
-// the program that must fail under it for leaking; empty where there is none.
-extern const char* const launcher;
-extern const char* const leaks_program;
-// Where the build step left the lessons' changes.
-extern const char* const built_dir;
-// Whether every program is built in a mode the build names, not its default.
-extern const bool other_mode;
+struct Settings {
+    std::string source_dir;    // the project's root
+    std::string programs_dir;  // where the programs are built
+    std::string exe_suffix;    // and the suffix of their files
+    // Comma-separated in the file: the programs in the order a reader meets
+    // them, those that read standard input, the tags of this build's own
+    // page blocks, the suite's own test files.
+    std::vector<std::string> programs;
+    std::vector<std::string> reading_input;
+    std::vector<std::string> tags;
+    std::vector<std::string> suite_tests;
+    // The command each record's program runs under, '|' between its words in
+    // the file (a word may hold a comma), and the program that must fail under
+    // it for leaking; empty where there is none.
+    std::vector<std::string> launcher;
+    std::string leaks_program;
+    std::string built_dir;    // where the build step left the lessons' changes
+    bool other_mode = false;  // every program in a mode the build names, not its default
+};
+
+// Reads settings from the text of a file: "" where every setting stands
+// once, else what is wrong (a line that is no setting, one unknown, one
+// twice or missing).
+std::string parse(const std::string& text, Settings& settings);
+
+// Takes --settings=FILE out of a test binary's arguments, before anything
+// reads the settings.
+void take_option(int& argc, char** argv);
+
+// The settings of the build this binary is of: the file --settings= named,
+// else `settings` beside the binary. A file that cannot be read, or is
+// wrong, ends the program with its reason.
+const Settings& current();
 
 }  // namespace build_settings

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "build_settings.h"
 #include "function_output.h"
 
 namespace demo_test {
@@ -38,6 +39,7 @@ void restore_runtime_terminate_handler()
 
 int main(int argc, char** argv)
 {
+    build_settings::take_option(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     demo_test::runtime_handler = std::set_terminate(demo_test::report_and_exit);
     return RUN_ALL_TESTS();

@@ -95,15 +95,14 @@ std::string outcome(const Run& run)
 
 const std::vector<std::string>& program_names()
 {
-    static const std::vector<std::string> names = pages::split(build_settings::programs, ',');
-    return names;
+    return build_settings::current().programs;
 }
 
 const std::vector<Case>& all_cases()
 {
     static const std::vector<Case> cases = [] {
         const std::vector<pages::Record> records =
-            pages::case_records(std::string(build_settings::source_dir) + "/tests/cases",
+            pages::case_records(build_settings::current().source_dir + "/tests/cases",
                                 "tests/cases", program_names(), "", "");
         std::vector<Case> list;
         std::transform(records.begin(), records.end(), std::back_inserter(list),
@@ -118,7 +117,7 @@ const std::vector<Case>& all_cases()
 }
 
 Child::Child(const std::string& program, const Streams& streams)
-    : Child(std::vector<std::string>{std::string(build_settings::programs_dir) + "/" + program},
+    : Child(std::vector<std::string>{build_settings::current().programs_dir + "/" + program},
             streams)
 {
 }

@@ -93,7 +93,9 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
     const std::string whole =
         "source_dir=/p\nprograms_dir=/p/build/bin\nexe_suffix=.exe\nprograms=a,b\n"
         "reading_input=a\ntags=mingw\nsuite_tests=records\nlauncher=valgrind|--a=1,2\n"
-        "leaks_program=\nbuilt_dir=/p/build/tests/built\nother_mode=true\n";
+        "leaks_program=\nbuilt_dir=/p/build/tests/built\nwindows=false\n"
+        "checker_fixtures=true\ncompile_commands=/p/build/compile_commands.json\n"
+        "compiler_launcher=\nlink=c++|-o|{out}|{object}\nother_mode=true\n";
     build_settings::Settings settings;
     ASSERT_EQ(build_settings::parse(whole, settings), "");
     EXPECT_EQ(settings.programs, (std::vector<std::string>{"a", "b"}));
@@ -101,17 +103,19 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
     EXPECT_EQ(settings.exe_suffix, ".exe");
     EXPECT_TRUE(settings.leaks_program.empty());
     EXPECT_TRUE(settings.other_mode);
+    EXPECT_FALSE(settings.windows);
+    EXPECT_EQ(settings.link, (std::vector<std::string>{"c++", "-o", "{out}", "{object}"}));
     const struct {
         std::string text;
         const char* error;
     } wrong[] = {
-        {whole + "tags=libcxx\n", "line 12 sets tags a second time"},
-        {whole + "launcher\n", "line 12 is no NAME=VALUE: 'launcher'"},
-        {whole + "=x\n", "line 12 is no NAME=VALUE: '=x'"},
+        {whole + "tags=libcxx\n", "line 17 sets tags a second time"},
+        {whole + "launcher\n", "line 17 is no NAME=VALUE: 'launcher'"},
+        {whole + "=x\n", "line 17 is no NAME=VALUE: '=x'"},
         {whole + "tag=libcxx\n", "no setting is named tag"},
         {whole.substr(whole.find('\n') + 1), "no line sets source_dir"},
-        {whole.substr(0, whole.rfind("other_mode")) + "other_mode=yes\n",
-         "other_mode is 'yes', not true or false"},
+        {whole.substr(0, whole.rfind("other_mode")) + "other_mode=\n",
+         "other_mode is '', not true or false"},
     };
     for (const auto& one : wrong) {
         build_settings::Settings read;

@@ -3,15 +3,13 @@
 //   pages blocks PAGE HEADING KIND [NUMBER]
 //       prints the blocks of one kind under one heading of a page, or only
 //       the NUMBERth of them: how CI reads the README's commands.
-//   pages build-changes --out=DIR --source=DIR --commands=FILE --programs=A,B
-//         --tags=T,U --suite-tests=S [--windows] [--launcher=WORDS]
-//         --link=WORDS
-//       builds the change of each record that has one, each in DIR/NAME,
-//       as the build compiles its program: with the program's own command
-//       from compile_commands.json, then linked with --link, whose words
-//       are separated by | and where {out} and {object} stand for the
-//       program and its object file. A change built from the same text
-//       with the same commands is kept.
+//   pages build-changes --settings=FILE
+//       builds the change of each record that has one, each in a folder of
+//       the build's built_dir named for the record, as the build compiles
+//       its program: with the program's own command from the build's
+//       compile_commands.json, then linked with the build's link command.
+//       FILE is the build's settings (support/build_settings.h). A change
+//       built from the same text with the same commands is kept.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "build_settings.h"
 #include "check.h"
 #include "process.h"
 #include "suite.h"
@@ -214,35 +213,33 @@ void build_change(const Options& options, const pages::Record& record, const std
 
 int build_changes(int argc, char** argv)
 {
-    Options options;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
-        if (name == "--out")
-            options.out = value;
-        else if (name == "--source")
-            options.source = options.build.source_dir = value;
-        else if (name == "--commands")
-            options.commands = value;
-        else if (name == "--programs")
-            options.build.programs = pages::split(value, ',');
-        else if (name == "--tags")
-            options.build.tags = pages::split(value, ',');
-        else if (name == "--suite-tests")
-            options.build.suite_tests = pages::split(value, ',');
-        else if (name == "--windows")
-            options.build.windows = true;
-        else if (name == "--launcher")
-            options.launcher = pages::split(value, '|');
-        else if (name == "--link")
-            options.link = pages::split(value, '|');
-        else {
-            std::cerr << "pages: unknown option " << arg << "\n";
-            return 2;
-        }
+    const std::string option = argc == 3 ? argv[2] : "";
+    if (!pages::starts_with(option, "--settings=")) {
+        std::cerr << "usage: pages build-changes --settings=FILE\n";
+        return 2;
     }
+    const std::string file = option.substr(11);
+    std::string text;
+    build_settings::Settings settings;
+    if (!pages::read_file(file, text)) {
+        std::cerr << "pages: " << file << " cannot be read\n";
+        return 1;
+    }
+    if (const std::string errors = build_settings::parse(text, settings); !errors.empty()) {
+        std::cerr << "pages: " << file << ": not a build's settings:\n" << errors;
+        return 1;
+    }
+    Options options;
+    options.out = settings.built_dir;
+    options.source = options.build.source_dir = settings.source_dir;
+    options.commands = settings.compile_commands;
+    options.launcher = settings.compiler_launcher;
+    options.link = settings.link;
+    options.build.programs = settings.programs;
+    options.build.tags = settings.tags;
+    options.build.suite_tests = settings.suite_tests;
+    options.build.windows = settings.windows;
+    options.build.checker_fixtures = settings.checker_fixtures;
     std::string commands;
     if (!pages::read_file(options.commands, commands)) {
         std::cerr << "pages: " << options.commands << " cannot be read: the build writes it where "
@@ -301,6 +298,6 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "build-changes") == 0)
         return build_changes(argc, argv);
     std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages build-changes "
-                 "OPTIONS...\n";
+                 "--settings=FILE\n";
     return 2;
 }

@@ -32,27 +32,54 @@ endif()
 
 set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
 set(suite_tests write_failure terminal preset records checker)
-
-# The checker and the runner, compiled once, into test_support with the test
-# binaries' main, for every test binary and for the pages' tool where it
-# runs here (a binary with a main of its own takes no other).
-set(checker_sources support/pages.cpp support/suite.cpp support/check.cpp support/build_settings.cpp)
-if(WIN32)
-  list(APPEND checker_sources support/process_windows.cpp)
-else()
-  list(APPEND checker_sources support/process.cpp)
+# The checker is a tool of the machine that builds, which reads the build it
+# checks from that build's settings: one build can check another. A build
+# given CHECKER_BUILD runs that build's records_test and pages' tool, and
+# compiles neither, nor the checker's own tests and fixtures.
+set(CHECKER_BUILD "" CACHE PATH "A build folder of this project, built for this machine, whose checker this build runs; empty: its own")
+set(checker "")
+if(CHECKER_BUILD)
+  if(CMAKE_CROSSCOMPILING)
+    message(FATAL_ERROR "CHECKER_BUILD is for a build of this machine: a build for Windows runs its own records_test, since its runner is what the build proves")
+  endif()
+  set(checker ${CHECKER_BUILD}/tests/records_test)
+  if(NOT EXISTS ${checker} OR NOT EXISTS ${CHECKER_BUILD}/tests/pages)
+    message(FATAL_ERROR "CHECKER_BUILD is ${CHECKER_BUILD}, which holds no built checker (tests/records_test, tests/pages): build it first")
+  endif()
 endif()
-add_library(test_support STATIC support/main.cpp ${checker_sources})
-target_include_directories(test_support PUBLIC support)
-set_target_properties(test_support PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
-list(GET PROGRAMS 0 first_program)
-find_package(Threads REQUIRED)
-target_link_libraries(test_support PUBLIC GTest::gtest Threads::Threads)
 
-# The pages' tool: a target of this build where it runs here, and else
-# built by the compiler of the machine that builds, HOST_CXX, under the
-# build's compiler launcher.
-if(CMAKE_CROSSCOMPILING)
+# support/ in its layers, each a library of its own: test_runner holds the
+# text helpers, the reader of pages and cases, the build's settings and the
+# process runner; checker, the suite of records and their check; test_main,
+# the test binaries' main on GoogleTest. The pages' tool links no GoogleTest.
+set(runner_sources support/pages.cpp support/build_settings.cpp)
+if(WIN32)
+  list(APPEND runner_sources support/process_windows.cpp)
+else()
+  list(APPEND runner_sources support/process.cpp)
+endif()
+add_library(test_runner STATIC ${runner_sources})
+target_include_directories(test_runner PUBLIC support)
+set_target_properties(test_runner PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
+find_package(Threads REQUIRED)
+target_link_libraries(test_runner PUBLIC Threads::Threads)
+add_library(test_main STATIC support/main.cpp)
+set_target_properties(test_main PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
+target_link_libraries(test_main PUBLIC test_runner GTest::gtest)
+if(NOT checker)
+  add_library(checker STATIC support/suite.cpp support/check.cpp)
+  set_target_properties(checker PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
+  target_link_libraries(checker PUBLIC test_runner)
+endif()
+list(GET PROGRAMS 0 first_program)
+
+# The pages' tool: a target of this build where it runs here, another
+# build's where CHECKER_BUILD names one, and else built by the compiler of
+# the machine that builds, HOST_CXX, under the build's compiler launcher.
+if(checker)
+  set(pages_tool ${CHECKER_BUILD}/tests/pages)
+  add_custom_target(pages_tool)
+elseif(CMAKE_CROSSCOMPILING)
   set(HOST_CXX c++ CACHE STRING "The compiler of the machine that builds, for the pages' tool")
   list(JOIN CMAKE_CXX_COMPILER_LAUNCHER " " host_launcher)
   set(pages_tool ${CMAKE_CURRENT_BINARY_DIR}/host/pages)
@@ -68,7 +95,7 @@ if(CMAKE_CROSSCOMPILING)
 else()
   add_executable(pages pages.cpp)
   set_target_properties(pages PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
-  target_link_libraries(pages PRIVATE test_support)
+  target_link_libraries(pages PRIVATE checker)
   set(pages_tool $<TARGET_FILE:pages>)
   add_custom_target(pages_tool DEPENDS pages)
 endif()
@@ -111,17 +138,11 @@ list(JOIN PROGRAMS_READING_INPUT "," reading_list)
 list(JOIN build_tags "," tag_list)
 list(JOIN suite_tests "," suite_list)
 set(built ${CMAKE_CURRENT_BINARY_DIR}/built)
-set(windows_option "")
-if(WIN32)
-  set(windows_option --windows)
-endif()
+set(build_settings_file ${CMAKE_CURRENT_BINARY_DIR}/settings)
 add_custom_command(OUTPUT ${built}/stamp
-  COMMAND ${pages_tool} build-changes --out=${built} --source=${PROJECT_SOURCE_DIR}
-    --commands=${PROJECT_BINARY_DIR}/compile_commands.json --programs=${program_list}
-    --tags=${tag_list} --suite-tests=${suite_list} ${windows_option}
-    --launcher=${compiler_launcher} --link=${link}
+  COMMAND ${pages_tool} build-changes --settings=${build_settings_file}
   COMMAND ${CMAKE_COMMAND} -E touch ${built}/stamp
-  DEPENDS pages_tool ${pages_tool} ${record_sources} ${program_files} ${settings}
+  DEPENDS pages_tool ${pages_tool} ${record_sources} ${program_files} ${settings} ${build_settings_file}
   COMMENT "Building the lessons' changes" VERBATIM)
 add_custom_target(lesson_changes ALL DEPENDS ${built}/stamp)
 
@@ -138,6 +159,14 @@ set(other_mode false)
 if(PROGRAM_CXX_STANDARD)
   set(other_mode true)
 endif()
+set(windows false)
+if(WIN32)
+  set(windows true)
+endif()
+set(checker_fixtures true)
+if(checker)
+  set(checker_fixtures false)
+endif()
 set(content "")
 foreach(setting
     "source_dir=${PROJECT_SOURCE_DIR}"
@@ -150,40 +179,66 @@ foreach(setting
     "launcher=${launcher}"
     "leaks_program=${leaks}"
     "built_dir=${built}"
-    "other_mode=${other_mode}")
+    "other_mode=${other_mode}"
+    "windows=${windows}"
+    "checker_fixtures=${checker_fixtures}"
+    "compile_commands=${PROJECT_BINARY_DIR}/compile_commands.json"
+    "compiler_launcher=${compiler_launcher}"
+    "link=${link}")
   string(APPEND content "${setting}\n")
 endforeach()
-set(build_settings_file ${CMAKE_CURRENT_BINARY_DIR}/settings)
 file(GENERATE OUTPUT ${build_settings_file} CONTENT "${content}")
 
-# add_records_test(): the test binary and its tests.
+# add_records_test(): the test binary and its tests, or, where the build runs
+# another build's checker, that build's binary and the tests it finds here.
 function(add_records_test)
-  add_executable(records_test records_test.cpp)
-  set_target_properties(records_test PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
-    LINK_DEPENDS "${record_sources};${build_settings_file}")
-  target_link_libraries(records_test PRIVATE test_support)
-  # Built before its tests run, not before it compiles.
-  add_dependencies(records_test ${PROGRAMS})
   # Where a launcher such as valgrind runs the records, it fails one of a
   # program that leaks: built with the tests where the build names a
   # launcher, and else for the settings that name one (CI's memcheck).
   add_executable(leaks EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/checker/leaks/main.cpp)
   # It leaks on purpose: the static checks leave it out.
   set_target_properties(leaks PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
-  if(RECORD_LAUNCHER)
-    add_dependencies(records_test leaks)
+  set(prefix ${CMAKE_CURRENT_BINARY_DIR}/installed)
+  set(installed --installed=${prefix}/${CMAKE_INSTALL_BINDIR})
+  if(checker)
+    # The records tests need the programs and the changes built, as the
+    # build step does; ctest lists them from the checker when it runs.
+    add_custom_target(records_test ALL DEPENDS ${PROGRAMS} lesson_changes)
+    if(RECORD_LAUNCHER)
+      add_dependencies(records_test leaks)
+    endif()
+    set(listing ${CMAKE_CURRENT_BINARY_DIR}/checker-tests.cmake)
+    file(WRITE ${listing} "set(checker [==[${checker}]==])\n"
+      "set(settings [==[${build_settings_file}]==])\n"
+      "set(timeout ${test_timeout})\n"
+      "set(installed [==[${installed}]==])\n"
+      "include([==[${CMAKE_CURRENT_SOURCE_DIR}/checker-tests.cmake]==])\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${listing})
+  else()
+    add_executable(records_test records_test.cpp)
+    set_target_properties(records_test PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
+      LINK_DEPENDS "${record_sources};${build_settings_file}")
+    # Its own main, and the checker's.
+    target_link_libraries(records_test PRIVATE test_main checker)
+    set_property(GLOBAL APPEND PROPERTY demo_tests records_test)
+    # Built before its tests run, not before it compiles.
+    add_dependencies(records_test ${PROGRAMS})
+    if(RECORD_LAUNCHER)
+      add_dependencies(records_test leaks)
+    endif()
+    test_emulator(records_test)
+    gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${record_properties})
   endif()
-  test_emulator(records_test)
-  gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${record_properties})
   if(WIN32)
     return()
   endif()
   # Installed, the programs pass the same output cases as where they were built.
-  set(prefix ${CMAKE_CURRENT_BINARY_DIR}/installed)
   add_test(NAME install COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${prefix} --config $<CONFIG>)
   set_tests_properties(install PROPERTIES FIXTURES_SETUP installed TIMEOUT ${test_timeout})
-  gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    TEST_PREFIX installed. TEST_FILTER *.case.* EXTRA_ARGS --installed=${prefix}/${CMAKE_INSTALL_BINDIR}
-    PROPERTIES TIMEOUT ${test_timeout} FIXTURES_REQUIRED installed)
+  if(NOT checker)
+    gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+      TEST_PREFIX installed. TEST_FILTER *.case.* EXTRA_ARGS ${installed}
+      PROPERTIES TIMEOUT ${test_timeout} FIXTURES_REQUIRED installed)
+  endif()
 endfunction()

@@ -38,9 +38,8 @@ pages::Build this_build()
     build.tags = settings.tags;
     build.suite_tests = settings.suite_tests;
     build.leaks_program = settings.leaks_program;
-#ifdef _WIN32
-    build.windows = true;
-#endif
+    build.windows = settings.windows;
+    build.checker_fixtures = settings.checker_fixtures;
     return build;
 }
 
@@ -178,6 +177,19 @@ int main(int argc, char** argv)
 {
     build_settings::take_option(argc, argv);
     const pages::Build build = this_build();
+    // The runner is the system's own: a Windows build's programs are run by
+    // a records_test built for Windows, and a Linux build's by one for Linux.
+#ifdef _WIN32
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    if (build.windows != windows) {
+        std::cerr << "records_test: the settings are of a build for "
+                  << (build.windows ? "Windows" : "Linux") << ", and this runner is for "
+                  << (windows ? "Windows" : "Linux") << "\n";
+        return 2;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--write") == 0)
         return write_pages(build, std::vector<std::string>(argv + 2, argv + argc));
     testing::InitGoogleTest(&argc, argv);

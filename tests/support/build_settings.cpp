@@ -73,10 +73,19 @@ std::string parse(const std::string& text, Settings& settings)
     settings.launcher = pages::split(take("launcher"), '|');
     settings.leaks_program = take("leaks_program");
     settings.built_dir = take("built_dir");
-    const std::string other_mode = take("other_mode");
-    if (other_mode != "true" && other_mode != "false" && !other_mode.empty())
-        errors += "other_mode is '" + other_mode + "', not true or false\n";
-    settings.other_mode = other_mode == "true";
+    const auto flag = [&](const char* name) {
+        const bool set = values.count(name) != 0;
+        const std::string value = take(name);
+        if (set && value != "true" && value != "false")
+            errors += std::string(name) + " is '" + value + "', not true or false\n";
+        return value == "true";
+    };
+    settings.other_mode = flag("other_mode");
+    settings.windows = flag("windows");
+    settings.checker_fixtures = flag("checker_fixtures");
+    settings.compile_commands = take("compile_commands");
+    settings.compiler_launcher = pages::split(take("compiler_launcher"), '|');
+    settings.link = pages::split(take("link"), '|');
     for (const auto& unknown : values)
         errors += "no setting is named " + unknown.first + "\n";
     return errors;

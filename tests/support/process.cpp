@@ -2,7 +2,6 @@
 
 #include "build_settings.h"
 #include "pages.h"
-#include "suite.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -132,10 +132,12 @@ std::vector<Entry> suite(const Build& build)
             add(record, record.program);
 
     // The checker's own fixtures, each named for its fault alone: a fixture
-    // only borrows its program.
+    // only borrows its program. They prove the checker, not the build, and
+    // are read only where the checker is built.
     const std::string dir = root + "/tests/checker";
     std::string list;
-    read_file(dir + "/must-fail.txt", list);
+    if (build.checker_fixtures)
+        read_file(dir + "/must-fail.txt", list);
     for (std::string line : lines_of(list)) {
         if (line.empty() || line[0] == '#')
             continue;

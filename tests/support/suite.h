@@ -21,6 +21,9 @@ struct Build {
     std::vector<std::string> tags;
     std::vector<std::string> suite_tests;  // the test files of the suite's own
     bool windows = false;
+    // Whether the checker's own fixtures are among the records: a build that
+    // runs another build's checker leaves them to that build.
+    bool checker_fixtures = true;
     // Where a launcher such as valgrind runs the records: a program that
     // leaks, whose record must fail.
     std::string leaks_program;

@@ -181,13 +181,14 @@ int main(int argc, char** argv)
     // a records_test built for Windows, and a Linux build's by one for Linux.
 #ifdef _WIN32
     const bool windows = true;
+    const char* const system = "Windows";
 #else
     const bool windows = false;
+    const char* const system = "Linux";
 #endif
     if (build.windows != windows) {
-        std::cerr << "records_test: the settings are of a build for "
-                  << (build.windows ? "Windows" : "Linux") << ", and this runner is for "
-                  << (windows ? "Windows" : "Linux") << "\n";
+        std::cerr << "records_test: this runner is for " << system
+                  << ", and the settings are of a build for another system\n";
         return 2;
     }
     if (argc > 1 && std::strcmp(argv[1], "--write") == 0)

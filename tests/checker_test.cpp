@@ -1,8 +1,10 @@
 // The checker's own mechanism, where no fixture page can show it: how a
 // fixture's outcome is judged, and a change that the build step has not
 // built as the page now has it.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "build_settings.h"
 #include "check.h"
+#include "process.h"
 
 namespace {
 
@@ -121,6 +124,50 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
         build_settings::Settings read;
         EXPECT_EQ(build_settings::parse(one.text, read), std::string(one.error) + "\n") << one.text;
     }
+}
+
+// The runner gives a child what it asks for, or refuses in words: a named
+// file is made empty first, on Linux and on Windows alike; a child that
+// outlives its time is ended, and said to have timed out.
+TEST(Runner, WritesANamedFileAnewAndEndsAChildOnTime)
+{
+    const build_settings::Settings& settings = build_settings::current();
+    const std::string program = settings.programs_dir + "/calldivide" + settings.exe_suffix;
+    const auto file =
+        std::filesystem::path(settings.built_dir).parent_path() / "work" / "runner_named";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << std::string(4096, '#');
+    demo_test::Streams streams;
+    streams.output = demo_test::Output::named;
+    streams.output_path = file.string();
+    EXPECT_EQ(demo_test::outcome(demo_test::run_command({program}, "", streams)), "exit status 0");
+    std::string written;
+    ASSERT_TRUE(pages::read_file(file.string(), written));
+    EXPECT_EQ(written.find('#'), std::string::npos) << written;
+    EXPECT_EQ(written.rfind("Attempted to divide by zero", 0), 0U) << written;
+#ifdef _WIN32
+    for (const demo_test::Output output :
+         {demo_test::Output::file, demo_test::Output::full_device, demo_test::Output::closed,
+          demo_test::Output::reader_gone, demo_test::Output::terminal}) {
+        streams.output = output;
+        EXPECT_THROW(demo_test::run_command({program}, "", streams), std::invalid_argument);
+    }
+    for (const demo_test::Input input :
+         {demo_test::Input::directory, demo_test::Input::closed, demo_test::Input::write_only}) {
+        demo_test::Streams reading;
+        reading.input = input;
+        EXPECT_THROW(demo_test::run_command({program}, "", reading), std::invalid_argument);
+    }
+    demo_test::Streams limited;
+    limited.file_size_limit = 1;
+    EXPECT_THROW(demo_test::run_command({program}, "", limited), std::invalid_argument);
+#else
+    const auto start = std::chrono::steady_clock::now();
+    const demo_test::Run run =
+        demo_test::run_command({"sleep", "30"}, "", {}, std::chrono::milliseconds(200));
+    EXPECT_EQ(demo_test::outcome(run), "timed out");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+#endif
 }
 
 }  // namespace

@@ -49,10 +49,10 @@ if(CHECKER_BUILD)
 endif()
 
 # support/ in its layers, each a library of its own: test_runner holds the
-# text helpers, the reader of pages and cases, the build's settings and the
-# process runner; checker, the suite of records and their check; test_main,
+# text helpers, the reader of pages and cases, the build's settings, the
+# list of cases and the process runner; checker, the suite of records and their check; test_main,
 # the test binaries' main on GoogleTest. The pages' tool links no GoogleTest.
-set(runner_sources support/pages.cpp support/build_settings.cpp)
+set(runner_sources support/pages.cpp support/build_settings.cpp support/cases.cpp)
 if(WIN32)
   list(APPEND runner_sources support/process_windows.cpp)
 else()

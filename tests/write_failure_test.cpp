@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
 #include "process.h"
 #include "register_test.h"
 

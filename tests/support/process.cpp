@@ -1,7 +1,6 @@
 #include "process.h"
 
 #include "build_settings.h"
-#include "pages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -90,29 +89,6 @@ std::string outcome(const Run& run)
         return "signal " + std::to_string(run.signal);
     }
     return "exit status " + std::to_string(run.exit_code);
-}
-
-const std::vector<std::string>& program_names()
-{
-    return build_settings::current().programs;
-}
-
-const std::vector<Case>& all_cases()
-{
-    static const std::vector<Case> cases = [] {
-        const std::vector<pages::Record> records =
-            pages::case_records(build_settings::current().source_dir + "/tests/cases",
-                                "tests/cases", program_names(), "", "");
-        std::vector<Case> list;
-        std::transform(records.begin(), records.end(), std::back_inserter(list),
-                       [](const pages::Record& record) {
-                           return Case{record.program,
-                                       record.name.substr(record.name.rfind('.') + 1),
-                                       record.input};
-                       });
-        return list;
-    }();
-    return cases;
 }
 
 Child::Child(const std::string& program, const Streams& streams)

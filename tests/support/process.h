@@ -9,7 +9,8 @@ namespace demo_test {
 
 // Where the child's standard output goes: reader_gone is a pipe whose reading
 // end is closed before the child starts, terminal a pseudo-terminal, named
-// the file that Streams names.
+// the file that Streams names, made empty first. The Windows runner gives
+// a pipe or a named file alone, and refuses the others.
 enum class Output { pipe, file, full_device, closed, reader_gone, terminal, named };
 
 // Where its standard input comes from: a pipe the test writes to, or one of
@@ -47,20 +48,6 @@ std::string outcome(const Run& run);
 Run run_command(const std::vector<std::string>& argv, const std::string& input,
                 const Streams& streams = {},
                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
-
-// The programs in their order.
-const std::vector<std::string>& program_names();
-
-// One of a program's output cases: its name, and what it gives the program on
-// standard input (nothing where the case has no .stdin file).
-struct Case {
-    std::string program;
-    std::string name;
-    std::string input;
-};
-
-// Every case of every program, in the programs' order and then by name.
-const std::vector<Case>& all_cases();
 
 #ifndef _WIN32
 // A built program, or the command argv, started with its standard error on a

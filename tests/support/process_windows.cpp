@@ -1,5 +1,7 @@
 // The runner on Windows: a child process with its standard handles on pipes,
-// or standard output on a named file, and its whole status.
+// or standard output on a named file, and its whole status. What else a
+// Streams can ask for, a Linux process's descriptors and terminal, is refused
+// here in words, not run on a pipe instead.
 #include "process.h"
 
 #include <cstdint>
@@ -65,13 +67,20 @@ std::string outcome(const Run& run)
 Run run_command(const std::vector<std::string>& argv, const std::string& input,
                 const Streams& streams, std::chrono::milliseconds timeout)
 {
+    if (streams.output != Output::pipe && streams.output != Output::named)
+        throw std::invalid_argument("the Windows runner gives standard output to a pipe or a "
+                                    "named file alone");
+    if (streams.input != Input::pipe)
+        throw std::invalid_argument("the Windows runner gives standard input from a pipe alone");
+    if (streams.file_size_limit != -1)
+        throw std::invalid_argument("the Windows runner sets no limit on a file's size");
     HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
     HANDLE err_read = nullptr, err_write = nullptr;
     inheritable_pipe(in_read, in_write, true);
     if (streams.output == Output::named) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         out_write = CreateFileA(streams.output_path.c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_ALWAYS,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
         if (out_write == INVALID_HANDLE_VALUE)
             fail(streams.output_path);

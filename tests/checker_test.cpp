@@ -95,7 +95,8 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
 {
     const std::string whole =
         "source_dir=/p\nprograms_dir=/p/build/bin\nexe_suffix=.exe\nprograms=a,b\n"
-        "reading_input=a\ntags=mingw\nsuite_tests=records\nlauncher=valgrind|--a=1,2\n"
+        "reading_input=a\npreset=libcxx-cxx17\ncompiler=Clang\nwarnings_as_errors=false\n"
+        "suite_tests=records\nlauncher=valgrind|--a=1,2\n"
         "leaks_program=\nbuilt_dir=/p/build/tests/built\nwindows=false\n"
         "checker_fixtures=true\ncompile_commands=/p/build/compile_commands.json\n"
         "compiler_launcher=\nlink=c++|-o|{out}|{object}\nother_mode=true\n";
@@ -106,16 +107,17 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
     EXPECT_EQ(settings.exe_suffix, ".exe");
     EXPECT_TRUE(settings.leaks_program.empty());
     EXPECT_TRUE(settings.other_mode);
+    EXPECT_EQ(settings.tags, (std::vector<std::string>{"libcxx-cxx17", "libcxx", "strict-clang"}));
     EXPECT_FALSE(settings.windows);
     EXPECT_EQ(settings.link, (std::vector<std::string>{"c++", "-o", "{out}", "{object}"}));
     const struct {
         std::string text;
         const char* error;
     } wrong[] = {
-        {whole + "tags=libcxx\n", "line 17 sets tags a second time"},
-        {whole + "launcher\n", "line 17 is no NAME=VALUE: 'launcher'"},
-        {whole + "=x\n", "line 17 is no NAME=VALUE: '=x'"},
-        {whole + "tag=libcxx\n", "no setting is named tag"},
+        {whole + "preset=libcxx\n", "line 19 sets preset a second time"},
+        {whole + "launcher\n", "line 19 is no NAME=VALUE: 'launcher'"},
+        {whole + "=x\n", "line 19 is no NAME=VALUE: '=x'"},
+        {whole + "tags=libcxx\n", "no setting is named tags"},
         {whole.substr(whole.find('\n') + 1), "no line sets source_dir"},
         {whole.substr(0, whole.rfind("other_mode")) + "other_mode=\n",
          "other_mode is '', not true or false"},
@@ -124,6 +126,35 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
         build_settings::Settings read;
         EXPECT_EQ(build_settings::parse(one.text, read), std::string(one.error) + "\n") << one.text;
     }
+}
+
+// The blocks of a page a build takes, in order: its preset's, those of the
+// presets it is made from, its compiler's; a build for Windows takes the
+// Windows console's.
+TEST(BuildTags, FollowThePresetThenTheCompiler)
+{
+    const struct {
+        const char* preset;
+        const char* compiler;
+        bool warnings_as_errors;
+        bool windows;
+        std::vector<std::string> tags;
+    } builds[] = {
+        {"default", "GNU", false, false, {}},
+        {"", "GNU", true, false, {"strict-gcc"}},
+        {"sanitize", "GNU", false, false, {"sanitize"}},
+        {"cxx17", "GNU", true, false, {"cxx17", "strict-gcc"}},
+        {"release-gcc", "GNU", true, false, {"strict-gcc"}},
+        {"strict-clang", "Clang", true, false, {"strict-clang"}},
+        {"libcxx-cxx17", "Clang", false, false, {"libcxx-cxx17", "libcxx", "strict-clang"}},
+        {"mingw", "GNU", false, true, {"mingw"}},
+        {"mingw", "GNU", true, true, {"mingw", "strict-gcc"}},
+    };
+    for (const auto& build : builds)
+        EXPECT_EQ(pages::build_tags(build.preset, build.compiler, build.warnings_as_errors,
+                                    build.windows),
+                  build.tags)
+            << build.preset << " " << build.compiler;
 }
 
 // The runner gives a child what it asks for, or refuses in words: a named

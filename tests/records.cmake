@@ -4,31 +4,7 @@
 # code in support/: pages.cpp reads a page, suite.cpp lists every record,
 # check.cpp checks one.
 
-# The blocks of a page that this build takes before the plain one: its
-# preset's, then those of the preset it is made from (libcxx-cxx17 is libcxx
-# in C++17), then clang++'s where it compiles, then g++'s with warnings made
-# errors.
 set(PRESET "" CACHE STRING "The configure preset this build was made with, for the tests that prove it")
-set(page_tags libcxx sanitize strict-clang strict-gcc mingw cxx17 libcxx-cxx17)
-set(build_tags "")
-if(WIN32)
-  set(build_tags mingw)
-else()
-  if(PRESET IN_LIST page_tags)
-    list(APPEND build_tags ${PRESET})
-  endif()
-  foreach(tag IN LISTS page_tags)
-    if(PRESET MATCHES "^${tag}-")
-      list(APPEND build_tags ${tag})
-    endif()
-  endforeach()
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    list(APPEND build_tags strict-clang)
-  endif()
-endif()
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_COMPILE_WARNING_AS_ERROR AND NOT "strict-gcc" IN_LIST build_tags)
-  list(APPEND build_tags strict-gcc)
-endif()
 
 set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
 set(suite_tests write_failure terminal preset records checker)
@@ -135,7 +111,6 @@ list(JOIN link "|" link)
 list(JOIN CMAKE_CXX_COMPILER_LAUNCHER "|" compiler_launcher)
 list(JOIN PROGRAMS "," program_list)
 list(JOIN PROGRAMS_READING_INPUT "," reading_list)
-list(JOIN build_tags "," tag_list)
 list(JOIN suite_tests "," suite_list)
 set(built ${CMAKE_CURRENT_BINARY_DIR}/built)
 set(build_settings_file ${CMAKE_CURRENT_BINARY_DIR}/settings)
@@ -159,6 +134,11 @@ set(other_mode false)
 if(PROGRAM_CXX_STANDARD)
   set(other_mode true)
 endif()
+# Which blocks of a page are this build's the checker says, from these.
+set(warnings_as_errors false)
+if(CMAKE_COMPILE_WARNING_AS_ERROR)
+  set(warnings_as_errors true)
+endif()
 set(windows false)
 if(WIN32)
   set(windows true)
@@ -174,7 +154,9 @@ foreach(setting
     "exe_suffix=${CMAKE_EXECUTABLE_SUFFIX}"
     "programs=${program_list}"
     "reading_input=${reading_list}"
-    "tags=${tag_list}"
+    "preset=${PRESET}"
+    "compiler=${CMAKE_CXX_COMPILER_ID}"
+    "warnings_as_errors=${warnings_as_errors}"
     "suite_tests=${suite_list}"
     "launcher=${launcher}"
     "leaks_program=${leaks}"

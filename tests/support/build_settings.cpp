@@ -68,7 +68,6 @@ std::string parse(const std::string& text, Settings& settings)
     settings.exe_suffix = take("exe_suffix");
     settings.programs = pages::split(take("programs"), ',');
     settings.reading_input = pages::split(take("reading_input"), ',');
-    settings.tags = pages::split(take("tags"), ',');
     settings.suite_tests = pages::split(take("suite_tests"), ',');
     settings.launcher = pages::split(take("launcher"), '|');
     settings.leaks_program = take("leaks_program");
@@ -83,6 +82,11 @@ std::string parse(const std::string& text, Settings& settings)
     settings.other_mode = flag("other_mode");
     settings.windows = flag("windows");
     settings.checker_fixtures = flag("checker_fixtures");
+    settings.preset = take("preset");
+    settings.compiler = take("compiler");
+    settings.warnings_as_errors = flag("warnings_as_errors");
+    settings.tags = pages::build_tags(settings.preset, settings.compiler,
+                                      settings.warnings_as_errors, settings.windows);
     settings.compile_commands = take("compile_commands");
     settings.compiler_launcher = pages::split(take("compiler_launcher"), '|');
     settings.link = pages::split(take("link"), '|');

@@ -16,12 +16,18 @@ struct Settings {
     std::string programs_dir;  // where the programs are built
     std::string exe_suffix;    // and the suffix of their files
     // Comma-separated in the file: the programs in the order a reader meets
-    // them, those that read standard input, the tags of this build's own
-    // page blocks, the suite's own test files.
+    // them, those that read standard input, the suite's own test files.
     std::vector<std::string> programs;
     std::vector<std::string> reading_input;
-    std::vector<std::string> tags;
     std::vector<std::string> suite_tests;
+    // What decides which blocks of a page are this build's: the preset it
+    // was made with, its compiler as CMake names it, whether it makes
+    // warnings errors, and whether it is for Windows; and the tags those
+    // give it (pages::build_tags), which the file does not hold.
+    std::string preset;
+    std::string compiler;
+    bool warnings_as_errors = false;
+    std::vector<std::string> tags;
     // The command each record's program runs under, '|' between its words in
     // the file (a word may hold a comma), as between the words of each
     // command below, and the program that must fail under it for leaking;

@@ -158,6 +158,182 @@ Run run(const Setup& setup, const std::string& program, const std::string& input
     return demo_test::run_command(argv, input, streams);
 }
 
+// The program a record runs: the build's own, or the record's change as the
+// build step built it, which leaves the program, the compiler's log and the
+// outcome in `built`. `building` is what ./run shows before the run: its
+// line for building the changed program and the compiler's; `ending` is set
+// where the change did not build.
+struct Program {
+    std::string path;
+    std::string building;
+    std::string ending;
+};
+
+// False where the record cannot run: its change is not built from the text
+// at hand, or does not apply; the reason is in outcome.
+bool program_of(const Record& record, const Setup& setup, Program& program, Outcome& outcome)
+{
+    program.path = setup.program;
+    if (record.diff.empty())
+        return true;
+    std::string listing, key, result, log;
+    read_file(setup.source_dir + "/" + record.program + "/main.cpp", listing);
+    read_file(setup.built + "/source-key", key);
+    if (key != source_key(record.diff, listing)) {
+        outcome.errors.push_back(record.where + ": the change is not built as the page and " +
+                                 record.program +
+                                 "/main.cpp now have it: build first (cmake --build), then test");
+        return false;
+    }
+    read_file(setup.built + "/outcome", result);
+    read_file(setup.built + "/log", log);
+    if (result == "not applied") {
+        outcome.errors.push_back(record.where + ": the diff does not apply to " + record.program +
+                                 "/main.cpp, as git apply says:\n" + log);
+        return false;
+    }
+    program.path = setup.built + "/" + record.program + setup.suffix;
+    if (result == "not built") {
+        program.building = log;
+        program.ending = "not built";
+    }
+    // After ./run, the screen starts with its line for building the changed
+    // program; a Windows console shows the run alone.
+    if (starts_with(record.command, "$ ./run "))
+        program.building = "run: building " + record.program + "\n" + log;
+    return true;
+}
+
+// A case: standard output and standard error apart, each byte for byte.
+// Returns how the program ended.
+std::string compare_case(const Record& record, const Setup& setup, const Program& program,
+                         Outcome& outcome)
+{
+    const Run got = run(setup, program.path, record.input, false, record.output_to);
+    if (record.output_to.empty()) {
+        std::string out = got.out;
+        if (setup.windows)
+            out = from_windows(out, record.where + ": standard output", outcome);
+        if (out != record.out)
+            outcome.differences.push_back(
+                {record.where + ".stdout: standard output", visible(record.out), visible(out), 0});
+    }
+    std::string err = got.err;
+    if (setup.windows)
+        err = from_windows(err, record.where + ": standard error", outcome);
+    if (err != record.err)
+        outcome.differences.push_back(
+            {record.where + ": standard error", visible(record.err), visible(err), 0});
+    return demo_test::outcome(got);
+}
+
+// What a page's run of a program that reads input was typed. The screen
+// shows it after the prompt, as the terminal echoed it: the prompt is what
+// the program writes before it reads, so a run on no input shows where the
+// typed text starts. `screen` loses the typed text; `prompt` is the screen
+// up to it.
+struct Typed {
+    std::string input;
+    std::string text;
+    std::string prompt;
+};
+
+Typed typed_input(const Record& record, const Setup& setup, const std::string& program,
+                  std::string& screen, Outcome& outcome)
+{
+    Typed typed{record.input, "", ""};
+    if (!setup.reads_input || record.has_input)
+        return typed;
+    std::string alone = run(setup, program, "", true).out;
+    if (setup.windows)
+        alone = from_windows(alone, record.where + ": the screen", outcome);
+    const std::size_t first_end = screen.find('\n');
+    const std::string first_line =
+        screen.substr(0, first_end == std::string::npos ? screen.size() : first_end + 1);
+    std::size_t length = 0;
+    while (length < first_line.size() && length < alone.size() &&
+           first_line[length] == alone[length])
+        ++length;
+    if (length < first_line.size()) {
+        typed.text = first_line.substr(length);
+        typed.input = typed.text;
+        typed.prompt = screen.substr(0, length);
+        screen = typed.prompt + screen.substr(first_line.size());
+    }
+    return typed;
+}
+
+// The block as this build shows it, from its command to its last line, the
+// typed text put back after its prompt: what the mode that writes pages puts
+// in place of a block that differs.
+std::string block_shown(const Record& record, const std::string& got_screen,
+                        const std::string& building, const Typed& typed, const std::string& ending)
+{
+    std::string shown = got_screen;
+    if (!typed.text.empty() && starts_with(shown, building + typed.prompt))
+        shown.insert(building.size() + typed.prompt.size(), typed.text);
+    std::string block = record.command + "\n" + shown;
+    if (starts_with(record.command, "> "))
+        block += "> echo %ERRORLEVEL%\n" + ending.substr(ending.find_last_of(' ') + 1) + "\n";
+    else if (ending != "exit status 0")
+        block += "run: " + record.program + ": " + ending + "\n";
+    return block;
+}
+
+// A page's run: its screen, as a terminal interleaves both outputs, after
+// ./run's lines for building. Returns how the program ended.
+std::string compare_screen(const Record& record, const Setup& setup, Program program,
+                           Outcome& outcome)
+{
+    std::string expected_screen = record.screen;
+    std::string got_screen;
+    Typed typed;
+    std::string ending = program.ending;
+    std::string& building = program.building;
+    if (ending == "not built") {
+        got_screen = building;
+    }
+    else {
+        // The screen after ./run's lines for building, which the run itself
+        // shows.
+        std::string screen = expected_screen;
+        std::string shown_building = screen.substr(0, building.size());
+        if (shown_building == building)
+            screen = screen.substr(building.size());
+        typed = typed_input(record, setup, program.path, screen, outcome);
+        const Run got = run(setup, program.path, typed.input, true);
+        ending = demo_test::outcome(got);
+        std::string shown_run = got.out;
+        if (setup.windows)
+            shown_run = from_windows(shown_run, record.where + ": the screen", outcome);
+        if (setup.other_mode && expected_screen.size() >= shown_run.size() &&
+            ends_with(expected_screen, shown_run)) {
+            // A build in another language mode than ./run's: the compiler
+            // may say other things of the file, which the page shows for
+            // ./run's build and that build checks. Here the run after them
+            // must be the page's.
+            const std::string shown_lines =
+                expected_screen.substr(0, expected_screen.size() - shown_run.size());
+            if (starts_with(shown_lines, "run: building " + record.program + "\n")) {
+                building = shown_building = shown_lines;
+                screen = shown_run;
+            }
+        }
+        got_screen = building + shown_run;
+        if (shown_building == building)
+            expected_screen = building + screen;
+    }
+    const std::string what = record.where + ": the screen";
+    if (!screens_match(got_screen, expected_screen, what, outcome)) {
+        const int line = first_difference(got_screen, expected_screen, record.first_line);
+        outcome.differences.push_back(
+            {what + ", from line " + std::to_string(line) + " of the page on, differs",
+             visible(expected_screen), visible(got_screen), line});
+    }
+    outcome.block = block_shown(record, got_screen, building, typed, ending);
+    return ending;
+}
+
 }  // namespace
 
 Outcome check(const Record& record, const Setup& setup)
@@ -167,40 +343,9 @@ Outcome check(const Record& record, const Setup& setup)
         outcome.errors.push_back(record.errors);
     if (!record.runs)
         return outcome;
-
-    // The program as the record has it: changed by its diff, and built by
-    // the build step, which leaves in `built` the program, the compiler's
-    // log and the outcome.
-    std::string program = setup.program;
-    std::string building;
-    std::string ending;
-    if (!record.diff.empty()) {
-        std::string listing, key, result, log;
-        read_file(setup.source_dir + "/" + record.program + "/main.cpp", listing);
-        read_file(setup.built + "/source-key", key);
-        if (key != source_key(record.diff, listing)) {
-            outcome.errors.push_back(
-                record.where + ": the change is not built as the page and " + record.program +
-                "/main.cpp now have it: build first (cmake --build), then test");
-            return outcome;
-        }
-        read_file(setup.built + "/outcome", result);
-        read_file(setup.built + "/log", log);
-        if (result == "not applied") {
-            outcome.errors.push_back(record.where + ": the diff does not apply to " +
-                                     record.program + "/main.cpp, as git apply says:\n" + log);
-            return outcome;
-        }
-        program = setup.built + "/" + record.program + setup.suffix;
-        if (result == "not built") {
-            building = log;
-            ending = "not built";
-        }
-        // After ./run, the screen starts with its line for building the
-        // changed program; a Windows console shows the run alone.
-        if (starts_with(record.command, "$ ./run "))
-            building = "run: building " + record.program + "\n" + log;
-    }
+    Program program;
+    if (!program_of(record, setup, program, outcome))
+        return outcome;
 
 #ifndef _WIN32
     // A page's run is what a learner sees, without the test suite's
@@ -211,103 +356,8 @@ Outcome check(const Record& record, const Setup& setup)
     }
 #endif
 
-    if (record.is_case) {
-        const Run got = run(setup, program, record.input, false, record.output_to);
-        ending = demo_test::outcome(got);
-        if (record.output_to.empty()) {
-            std::string out = got.out;
-            if (setup.windows)
-                out = from_windows(out, record.where + ": standard output", outcome);
-            if (out != record.out)
-                outcome.differences.push_back({record.where + ".stdout: standard output",
-                                               visible(record.out), visible(out), 0});
-        }
-        std::string err = got.err;
-        if (setup.windows)
-            err = from_windows(err, record.where + ": standard error", outcome);
-        if (err != record.err)
-            outcome.differences.push_back(
-                {record.where + ": standard error", visible(record.err), visible(err), 0});
-    }
-    else {
-        std::string expected_screen = record.screen;
-        std::string got_screen;
-        std::string typed;
-        std::string prompt;
-        if (ending == "not built") {
-            got_screen = building;
-        }
-        else {
-            // The screen after ./run's lines for building, which the run
-            // itself shows.
-            std::string screen = expected_screen;
-            std::string shown_building = screen.substr(0, building.size());
-            if (shown_building == building)
-                screen = screen.substr(building.size());
-            // What a program that reads input was given shows after its
-            // prompt, as the terminal echoed it: the prompt is what the
-            // program writes before it reads, so a run on no input shows
-            // where the typed text starts.
-            std::string input = record.input;
-            if (setup.reads_input && !record.has_input) {
-                std::string alone = run(setup, program, "", true).out;
-                if (setup.windows)
-                    alone = from_windows(alone, record.where + ": the screen", outcome);
-                const std::size_t first_end = screen.find('\n');
-                const std::string first_line = screen.substr(
-                    0, first_end == std::string::npos ? screen.size() : first_end + 1);
-                std::size_t length = 0;
-                while (length < first_line.size() && length < alone.size() &&
-                       first_line[length] == alone[length])
-                    ++length;
-                if (length < first_line.size()) {
-                    typed = first_line.substr(length);
-                    input = typed;
-                    prompt = screen.substr(0, length);
-                    screen = prompt + screen.substr(first_line.size());
-                }
-            }
-            const Run got = run(setup, program, input, true);
-            ending = demo_test::outcome(got);
-            std::string shown_run = got.out;
-            if (setup.windows)
-                shown_run = from_windows(shown_run, record.where + ": the screen", outcome);
-            if (setup.other_mode && expected_screen.size() >= shown_run.size() &&
-                ends_with(expected_screen, shown_run)) {
-                // A build in another language mode than ./run's: the
-                // compiler may say other things of the file, which the page
-                // shows for ./run's build and that build checks. Here the
-                // run after them must be the page's.
-                const std::string shown_lines =
-                    expected_screen.substr(0, expected_screen.size() - shown_run.size());
-                if (starts_with(shown_lines, "run: building " + record.program + "\n")) {
-                    building = shown_building = shown_lines;
-                    screen = shown_run;
-                }
-            }
-            got_screen = building + shown_run;
-            if (shown_building == building)
-                expected_screen = building + screen;
-        }
-        const std::string what = record.where + ": the screen";
-        if (!screens_match(got_screen, expected_screen, what, outcome)) {
-            const int line = first_difference(got_screen, expected_screen, record.first_line);
-            outcome.differences.push_back(
-                {what + ", from line " + std::to_string(line) + " of the page on, differs",
-                 visible(expected_screen), visible(got_screen), line});
-        }
-        // The block as this build shows it, the typed text put back after
-        // its prompt.
-        std::string shown = got_screen;
-        if (!typed.empty() && starts_with(shown, building + prompt))
-            shown.insert(building.size() + prompt.size(), typed);
-        outcome.block = record.command + "\n" + shown;
-        if (starts_with(record.command, "> "))
-            outcome.block +=
-                "> echo %ERRORLEVEL%\n" + ending.substr(ending.find_last_of(' ') + 1) + "\n";
-        else if (ending != "exit status 0")
-            outcome.block += "run: " + record.program + ": " + ending + "\n";
-    }
+    const std::string ending = record.is_case ? compare_case(record, setup, program, outcome)
+                                              : compare_screen(record, setup, program, outcome);
     if (ending != record.ending)
         outcome.differences.push_back({record.where + ": how it ended", record.ending, ending,
                                        record.end_line > 0 ? record.end_line - 1 : 0});

@@ -296,11 +296,40 @@ std::string link_errors(const Page& page)
     return errors;
 }
 
-const std::vector<std::string>& known_tags()
+const std::vector<Tag>& known_tags()
 {
-    static const std::vector<std::string> tags = {
-        "libcxx", "sanitize", "strict-clang", "strict-gcc", "mingw", "cxx17", "libcxx-cxx17"};
+    static const std::vector<Tag> tags = {
+        {"libcxx", "", false, false},
+        {"sanitize", "", false, false},
+        {"strict-clang", "Clang", false, false},
+        {"strict-gcc", "GNU", true, false},
+        {"mingw", "", false, true},
+        {"cxx17", "", false, false},
+        {"libcxx-cxx17", "", false, false},
+    };
     return tags;
+}
+
+std::vector<std::string> build_tags(const std::string& preset, const std::string& compiler,
+                                    bool warnings_as_errors, bool windows)
+{
+    std::vector<std::string> taken;
+    const auto take = [&](const Tag& tag) {
+        if (std::find(taken.begin(), taken.end(), tag.name) == taken.end())
+            taken.push_back(tag.name);
+    };
+    const std::vector<Tag>& tags = known_tags();
+    for (const Tag& tag : tags)
+        if (tag.windows == windows && (windows || tag.name == preset))
+            take(tag);
+    for (const Tag& tag : tags)
+        if (!windows && !tag.windows && starts_with(preset, tag.name + "-"))
+            take(tag);
+    for (const Tag& tag : tags)
+        if (!tag.compiler.empty() && tag.compiler == compiler &&
+            (warnings_as_errors || !tag.warnings_as_errors))
+            take(tag);
+    return taken;
 }
 
 namespace {
@@ -322,14 +351,14 @@ struct Screen {
     std::string errors;
 };
 
-Screen read_block(const Block& block, const std::string& tag, const std::string& program)
+Screen read_block(const Block& block, const Tag& tag, const std::string& program)
 {
     Screen read;
     std::string expected_command = "$ ./run " + program;
-    if (tag == "mingw")
+    if (tag.windows)
         expected_command = "> build\\bin\\" + program + ".exe";
-    else if (!tag.empty())
-        expected_command = "$ ./run --preset " + tag + " " + program;
+    else if (!tag.name.empty())
+        expected_command = "$ ./run --preset " + tag.name + " " + program;
     const std::size_t end = block.text.find('\n');
     read.command = block.text.substr(0, end);
     if (read.command != expected_command)
@@ -337,7 +366,7 @@ Screen read_block(const Block& block, const std::string& tag, const std::string&
                        program + " in its build runs '" + expected_command + "'\n";
     std::string screen = end == std::string::npos ? "" : block.text.substr(end + 1);
     std::vector<std::string> lines = lines_of(screen);
-    if (tag == "mingw") {
+    if (tag.windows) {
         if (lines.size() >= 2 && lines[lines.size() - 2] == "> echo %ERRORLEVEL%") {
             const std::string status = lines.back();
             lines.resize(lines.size() - 2);
@@ -373,7 +402,7 @@ Screen read_block(const Block& block, const std::string& tag, const std::string&
             read.errors += "'...' stands only as a whole line\n";
         read.screen += line + "\n";
     }
-    if (dots > 0 && tag != "mingw")
+    if (dots > 0 && !tag.windows)
         read.errors += "'...' stands only in a Windows block, for lines of Windows' own\n";
     if (dots > 1)
         read.errors += "'...' stands once at most in a block\n";
@@ -422,7 +451,9 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
         record.diff = diff;
         record.page = page.path;
         for (const auto& [tag, block] : run) {
-            Screen read = read_block(*block, tag, program);
+            const auto known = std::find_if(known_tags().begin(), known_tags().end(),
+                                            [&](const Tag& one) { return one.name == tag; });
+            Screen read = read_block(*block, known == known_tags().end() ? Tag{} : *known, program);
             record.errors += placed(page.shown + ":" + std::to_string(block->line), read.errors);
             if (tag == chosen_tag) {
                 record.where =
@@ -487,7 +518,9 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
         }
         else if (tagged) {
             const std::string tag = block.kind.substr(8);
-            const auto& known = known_tags();
+            std::vector<std::string> known;
+            for (const Tag& one : known_tags())
+                known.push_back(one.name);
             if (std::find(known.begin(), known.end(), tag) == known.end()) {
                 misplaced = "a console block for no known build, '" + tag +
                             "' (known: " + joined(known) + ")";

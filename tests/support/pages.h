@@ -77,8 +77,27 @@ struct Record {
     bool runs = true;     // false for a record of errors alone
 };
 
-// The build tags a page's blocks may carry, in the order a build takes them.
-const std::vector<std::string>& known_tags();
+// What a console block's tag means: the build a run is shown for, and how
+// that build's console shows it. The one table of them, in the order a build
+// takes them: a build takes the tag of its preset, then those of the
+// presets it is made from (libcxx-cxx17 is libcxx in C++17), then those of
+// its compiler, and it shows the plain block where it takes none.
+struct Tag {
+    std::string name;
+    // The compiler (as CMake names it) whose builds take the tag, and
+    // whether only where they make warnings errors; "" for none.
+    std::string compiler;
+    bool warnings_as_errors = false;
+    // A Windows console: "> build\\bin\\NAME.exe", then the run alone,
+    // its status as `echo %ERRORLEVEL%` shows it, and "..." for lines of
+    // Windows' own. The tag of every build for Windows.
+    bool windows = false;
+};
+const std::vector<Tag>& known_tags();
+
+// The tags a build takes, in order.
+std::vector<std::string> build_tags(const std::string& preset, const std::string& compiler,
+                                    bool warnings_as_errors, bool windows);
 
 // The records of a lesson page of `program`, for a build that takes the
 // blocks of `tags` before the plain one. `listing` is the program's main.cpp,

@@ -280,6 +280,25 @@ std::string block_shown(const Record& record, const std::string& got_screen,
     return block;
 }
 
+// In a build whose programs are in another language mode than ./run's, the
+// compiler may say other things of a changed file, which the page shows for
+// ./run's build and that build checks: here the run after them must be the
+// page's. Where it is, `building` and `screen` become the page's lines for
+// building and the run after them.
+void take_other_modes_building(const Record& record, const std::string& shown_run,
+                               std::string& building, std::string& shown_building,
+                               std::string& screen)
+{
+    const std::string& expected = record.screen;
+    if (expected.size() < shown_run.size() || !ends_with(expected, shown_run))
+        return;
+    const std::string shown_lines = expected.substr(0, expected.size() - shown_run.size());
+    if (starts_with(shown_lines, "run: building " + record.program + "\n")) {
+        building = shown_building = shown_lines;
+        screen = shown_run;
+    }
+}
+
 // A page's run: its screen, as a terminal interleaves both outputs, after
 // ./run's lines for building. Returns how the program ended.
 std::string compare_screen(const Record& record, const Setup& setup, Program program,
@@ -306,19 +325,8 @@ std::string compare_screen(const Record& record, const Setup& setup, Program pro
         std::string shown_run = got.out;
         if (setup.windows)
             shown_run = from_windows(shown_run, record.where + ": the screen", outcome);
-        if (setup.other_mode && expected_screen.size() >= shown_run.size() &&
-            ends_with(expected_screen, shown_run)) {
-            // A build in another language mode than ./run's: the compiler
-            // may say other things of the file, which the page shows for
-            // ./run's build and that build checks. Here the run after them
-            // must be the page's.
-            const std::string shown_lines =
-                expected_screen.substr(0, expected_screen.size() - shown_run.size());
-            if (starts_with(shown_lines, "run: building " + record.program + "\n")) {
-                building = shown_building = shown_lines;
-                screen = shown_run;
-            }
-        }
+        if (setup.other_mode)
+            take_other_modes_building(record, shown_run, building, shown_building, screen);
         got_screen = building + shown_run;
         if (shown_building == building)
             expected_screen = building + screen;

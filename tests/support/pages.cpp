@@ -409,6 +409,82 @@ Screen read_block(const Block& block, const Tag& tag, const std::string& program
     return read;
 }
 
+// What is wrong with the page as a whole: what a renderer would show
+// otherwise, links that land nowhere, a cpp block the listing does not hold.
+std::string page_problems(const Page& page, const std::string& program, const std::string& listing)
+{
+    std::string errors;
+    for (const std::string& problem : page.problems)
+        errors += page.shown + ":" + problem + "\n";
+    errors += link_errors(page);
+    for (const Block& block : page.blocks)
+        if (block.kind == "cpp" && listing.find(block.text) == std::string::npos)
+            errors += page.shown + ":" + std::to_string(block.line) +
+                      ": the cpp block quotes what " + program +
+                      "/main.cpp does not hold as it is quoted\n";
+    return errors;
+}
+
+const Tag& tag_named(const std::string& name)
+{
+    static const Tag plain;
+    const std::vector<Tag>& tags = known_tags();
+    const auto found =
+        std::find_if(tags.begin(), tags.end(), [&](const Tag& tag) { return tag.name == name; });
+    return found == tags.end() ? plain : *found;
+}
+
+// One run's record: the block the build takes is its screen, the first of
+// `tags` that the run has, else the plain one; every block of the run is
+// read, and what is wrong in any fails it.
+Record run_record(const std::map<std::string, const Block*>& run,
+                  const std::vector<std::string>& tags, const Page& page,
+                  const std::string& program, const std::string& name, const std::string& diff)
+{
+    std::string chosen_tag;
+    for (const std::string& tag : tags)
+        if (run.count(tag) && chosen_tag.empty())
+            chosen_tag = tag;
+    Record record;
+    record.program = program;
+    record.name = name;
+    record.diff = diff;
+    record.page = page.path;
+    for (const auto& [tag, block] : run) {
+        Screen read = read_block(*block, tag_named(tag), program);
+        record.errors += placed(page.shown + ":" + std::to_string(block->line), read.errors);
+        if (tag == chosen_tag) {
+            record.where =
+                page.shown + ":" + std::to_string(block->line) + ": '" + block->heading + "'";
+            record.screen = read.screen;
+            record.ending = read.ending;
+            record.command = read.command;
+            record.first_line = block->line;
+            record.end_line = block->end_line;
+            record.tag = tag;
+        }
+    }
+    return record;
+}
+
+// What is wrong with a console block for another build, `tag`, in the run
+// under way: a tag no build has, no plain block before it, a second one.
+std::string tagged_block_error(const std::string& tag,
+                               const std::map<std::string, const Block*>& run)
+{
+    std::vector<std::string> known;
+    for (const Tag& one : known_tags())
+        known.push_back(one.name);
+    if (std::find(known.begin(), known.end(), tag) == known.end())
+        return "a console block for no known build, '" + tag + "' (known: " + joined(known) + ")";
+    if (run.empty())
+        return "a console block for '" + tag +
+               "' with no plain console block before it in its section";
+    if (run.count(tag))
+        return "a second console block for '" + tag + "' for one run";
+    return "";
+}
+
 }  // namespace
 
 std::vector<Record> page_records(const Page& page, const std::string& program,
@@ -416,15 +492,7 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
                                  const std::string& prefix)
 {
     std::vector<Record> records;
-    std::string page_errors;
-    for (const std::string& problem : page.problems)
-        page_errors += page.shown + ":" + problem + "\n";
-    page_errors += link_errors(page);
-    for (const Block& block : page.blocks)
-        if (block.kind == "cpp" && listing.find(block.text) == std::string::npos)
-            page_errors += page.shown + ":" + std::to_string(block.line) +
-                           ": the cpp block quotes what " + program +
-                           "/main.cpp does not hold as it is quoted\n";
+    std::string page_errors = page_problems(page, program, listing);
 
     // The run under way: its blocks by tag, "" for the plain one.
     std::map<std::string, const Block*> run;
@@ -436,37 +504,10 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     int in_section = 0;
     std::string run_name;
 
-    // The block the build takes is the record's screen; every block of the
-    // run is read, and what is wrong in any fails it.
     auto finish_run = [&] {
         if (run.empty())
             return;
-        std::string chosen_tag;
-        for (const std::string& tag : tags)
-            if (run.count(tag) && chosen_tag.empty())
-                chosen_tag = tag;
-        Record record;
-        record.program = program;
-        record.name = prefix + run_name;
-        record.diff = diff;
-        record.page = page.path;
-        for (const auto& [tag, block] : run) {
-            const auto known = std::find_if(known_tags().begin(), known_tags().end(),
-                                            [&](const Tag& one) { return one.name == tag; });
-            Screen read = read_block(*block, known == known_tags().end() ? Tag{} : *known, program);
-            record.errors += placed(page.shown + ":" + std::to_string(block->line), read.errors);
-            if (tag == chosen_tag) {
-                record.where =
-                    page.shown + ":" + std::to_string(block->line) + ": '" + block->heading + "'";
-                record.screen = read.screen;
-                record.ending = read.ending;
-                record.command = read.command;
-                record.first_line = block->line;
-                record.end_line = block->end_line;
-                record.tag = tag;
-            }
-        }
-        records.push_back(record);
+        records.push_back(run_record(run, tags, page, program, prefix + run_name, diff));
         run.clear();
     };
     // A section's diff that no run follows fails: it would never be applied.
@@ -518,23 +559,9 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
         }
         else if (tagged) {
             const std::string tag = block.kind.substr(8);
-            std::vector<std::string> known;
-            for (const Tag& one : known_tags())
-                known.push_back(one.name);
-            if (std::find(known.begin(), known.end(), tag) == known.end()) {
-                misplaced = "a console block for no known build, '" + tag +
-                            "' (known: " + joined(known) + ")";
-            }
-            else if (run.empty()) {
-                misplaced = "a console block for '" + tag +
-                            "' with no plain console block before it in its section";
-            }
-            else if (run.count(tag)) {
-                misplaced = "a second console block for '" + tag + "' for one run";
-            }
-            else {
+            misplaced = tagged_block_error(tag, run);
+            if (misplaced.empty())
                 run[tag] = &block;
-            }
         }
         else if (starts_with(block.text, "$ ./run") || starts_with(block.text, "> ")) {
             misplaced = "a run shown in a '" + block.kind +

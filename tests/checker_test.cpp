@@ -67,7 +67,9 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     record.program = "calldivide";
     record.where = "page.md:3: 'A change'";
     record.diff = "--- a/calldivide/main.cpp\n+++ b/calldivide/main.cpp\n";
-    record.command = "$ ./run calldivide";
+    pages::PageRun run;
+    run.command = "$ ./run calldivide";
+    record.shows = run;
     pages::Setup setup;
     setup.built = dir.string();
     setup.source_dir = build_settings::current().source_dir;

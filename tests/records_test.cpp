@@ -72,8 +72,8 @@ void report(const pages::Record& record, const pages::Outcome& outcome)
     for (const pages::Difference& difference : outcome.differences) {
         const std::string message = difference.what + "\n--- expected\n" + difference.expected +
                                     "\n--- got\n" + difference.got + "\n---";
-        if (difference.line > 0)
-            ADD_FAILURE_AT(record.page.c_str(), difference.line) << message;
+        if (difference.line > 0 && record.as_run() != nullptr)
+            ADD_FAILURE_AT(record.as_run()->page.c_str(), difference.line) << message;
         else
             ADD_FAILURE() << message;
     }
@@ -129,7 +129,8 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
     std::map<std::string, std::map<int, std::pair<int, std::string>>> blocks;
     for (const pages::Entry& entry : pages::suite(build)) {
         const pages::Record& record = entry.record;
-        if (record.first_line == 0 || !entry.must_fail.empty() ||
+        const pages::PageRun* run = record.as_run();
+        if (run == nullptr || run->first_line == 0 || !entry.must_fail.empty() ||
             record.name.find(".lesson.") == std::string::npos ||
             (!programs.empty() &&
              std::find(programs.begin(), programs.end(), record.program) == programs.end()))
@@ -140,7 +141,7 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
         const pages::Outcome outcome =
             pages::check(record, setup_for(build, entry, build_settings::current().programs_dir));
         if (!outcome.differences.empty() && !outcome.block.empty())
-            blocks[record.page][record.first_line] = {record.end_line, outcome.block};
+            blocks[run->page][run->first_line] = {run->end_line, outcome.block};
     }
     std::vector<std::string> written;
     for (const auto& [page, changes] : blocks) {

@@ -199,31 +199,31 @@ bool program_of(const Record& record, const Setup& setup, Program& program, Outc
     }
     // After ./run, the screen starts with its line for building the changed
     // program; a Windows console shows the run alone.
-    if (starts_with(record.command, "$ ./run "))
+    if (record.as_run() != nullptr && starts_with(record.as_run()->command, "$ ./run "))
         program.building = "run: building " + record.program + "\n" + log;
     return true;
 }
 
 // A case: standard output and standard error apart, each byte for byte.
 // Returns how the program ended.
-std::string compare_case(const Record& record, const Setup& setup, const Program& program,
-                         Outcome& outcome)
+std::string compare_case(const Record& record, const CaseOutputs& expected, const Setup& setup,
+                         const Program& program, Outcome& outcome)
 {
-    const Run got = run(setup, program.path, record.input, false, record.output_to);
-    if (record.output_to.empty()) {
+    const Run got = run(setup, program.path, record.input, false, expected.output_to);
+    if (expected.output_to.empty()) {
         std::string out = got.out;
         if (setup.windows)
             out = from_windows(out, record.where + ": standard output", outcome);
-        if (out != record.out)
-            outcome.differences.push_back(
-                {record.where + ".stdout: standard output", visible(record.out), visible(out), 0});
+        if (out != expected.out)
+            outcome.differences.push_back({record.where + ".stdout: standard output",
+                                           visible(expected.out), visible(out), 0});
     }
     std::string err = got.err;
     if (setup.windows)
         err = from_windows(err, record.where + ": standard error", outcome);
-    if (err != record.err)
+    if (err != expected.err)
         outcome.differences.push_back(
-            {record.where + ": standard error", visible(record.err), visible(err), 0});
+            {record.where + ": standard error", visible(expected.err), visible(err), 0});
     return demo_test::outcome(got);
 }
 
@@ -266,14 +266,15 @@ Typed typed_input(const Record& record, const Setup& setup, const std::string& p
 // The block as this build shows it, from its command to its last line, the
 // typed text put back after its prompt: what the mode that writes pages puts
 // in place of a block that differs.
-std::string block_shown(const Record& record, const std::string& got_screen,
-                        const std::string& building, const Typed& typed, const std::string& ending)
+std::string block_shown(const Record& record, const PageRun& page_run,
+                        const std::string& got_screen, const std::string& building,
+                        const Typed& typed, const std::string& ending)
 {
     std::string shown = got_screen;
     if (!typed.text.empty() && starts_with(shown, building + typed.prompt))
         shown.insert(building.size() + typed.prompt.size(), typed.text);
-    std::string block = record.command + "\n" + shown;
-    if (starts_with(record.command, "> "))
+    std::string block = page_run.command + "\n" + shown;
+    if (starts_with(page_run.command, "> "))
         block += "> echo %ERRORLEVEL%\n" + ending.substr(ending.find_last_of(' ') + 1) + "\n";
     else if (ending != "exit status 0")
         block += "run: " + record.program + ": " + ending + "\n";
@@ -285,11 +286,11 @@ std::string block_shown(const Record& record, const std::string& got_screen,
 // ./run's build and that build checks: here the run after them must be the
 // page's. Where it is, `building` and `screen` become the page's lines for
 // building and the run after them.
-void take_other_modes_building(const Record& record, const std::string& shown_run,
-                               std::string& building, std::string& shown_building,
-                               std::string& screen)
+void take_other_modes_building(const Record& record, const PageRun& page_run,
+                               const std::string& shown_run, std::string& building,
+                               std::string& shown_building, std::string& screen)
 {
-    const std::string& expected = record.screen;
+    const std::string& expected = page_run.screen;
     if (expected.size() < shown_run.size() || !ends_with(expected, shown_run))
         return;
     const std::string shown_lines = expected.substr(0, expected.size() - shown_run.size());
@@ -301,10 +302,10 @@ void take_other_modes_building(const Record& record, const std::string& shown_ru
 
 // A page's run: its screen, as a terminal interleaves both outputs, after
 // ./run's lines for building. Returns how the program ended.
-std::string compare_screen(const Record& record, const Setup& setup, Program program,
-                           Outcome& outcome)
+std::string compare_screen(const Record& record, const PageRun& page_run, const Setup& setup,
+                           Program program, Outcome& outcome)
 {
-    std::string expected_screen = record.screen;
+    std::string expected_screen = page_run.screen;
     std::string got_screen;
     Typed typed;
     std::string ending = program.ending;
@@ -326,19 +327,20 @@ std::string compare_screen(const Record& record, const Setup& setup, Program pro
         if (setup.windows)
             shown_run = from_windows(shown_run, record.where + ": the screen", outcome);
         if (setup.other_mode)
-            take_other_modes_building(record, shown_run, building, shown_building, screen);
+            take_other_modes_building(record, page_run, shown_run, building, shown_building,
+                                      screen);
         got_screen = building + shown_run;
         if (shown_building == building)
             expected_screen = building + screen;
     }
     const std::string what = record.where + ": the screen";
     if (!screens_match(got_screen, expected_screen, what, outcome)) {
-        const int line = first_difference(got_screen, expected_screen, record.first_line);
+        const int line = first_difference(got_screen, expected_screen, page_run.first_line);
         outcome.differences.push_back(
             {what + ", from line " + std::to_string(line) + " of the page on, differs",
              visible(expected_screen), visible(got_screen), line});
     }
-    outcome.block = block_shown(record, got_screen, building, typed, ending);
+    outcome.block = block_shown(record, page_run, got_screen, building, typed, ending);
     return ending;
 }
 
@@ -349,7 +351,7 @@ Outcome check(const Record& record, const Setup& setup)
     Outcome outcome;
     if (!record.errors.empty())
         outcome.errors.push_back(record.errors);
-    if (!record.runs)
+    if (!record.runs())
         return outcome;
     Program program;
     if (!program_of(record, setup, program, outcome))
@@ -358,17 +360,20 @@ Outcome check(const Record& record, const Setup& setup)
 #ifndef _WIN32
     // A page's run is what a learner sees, without the test suite's
     // settings for the sanitizers.
-    if (!record.is_case) {
+    if (record.as_run() != nullptr) {
         unsetenv("ASAN_OPTIONS");
         unsetenv("UBSAN_OPTIONS");
     }
 #endif
 
-    const std::string ending = record.is_case ? compare_case(record, setup, program, outcome)
-                                              : compare_screen(record, setup, program, outcome);
+    const PageRun* page_run = record.as_run();
+    const std::string ending =
+        page_run != nullptr ? compare_screen(record, *page_run, setup, program, outcome)
+                            : compare_case(record, *record.as_case(), setup, program, outcome);
     if (ending != record.ending)
-        outcome.differences.push_back({record.where + ": how it ended", record.ending, ending,
-                                       record.end_line > 0 ? record.end_line - 1 : 0});
+        outcome.differences.push_back(
+            {record.where + ": how it ended", record.ending, ending,
+             page_run != nullptr && page_run->end_line > 0 ? page_run->end_line - 1 : 0});
     return outcome;
 }
 

@@ -449,21 +449,23 @@ Record run_record(const std::map<std::string, const Block*>& run,
     record.program = program;
     record.name = name;
     record.diff = diff;
-    record.page = page.path;
+    PageRun shown;
+    shown.page = page.path;
     for (const auto& [tag, block] : run) {
         Screen read = read_block(*block, tag_named(tag), program);
         record.errors += placed(page.shown + ":" + std::to_string(block->line), read.errors);
         if (tag == chosen_tag) {
             record.where =
                 page.shown + ":" + std::to_string(block->line) + ": '" + block->heading + "'";
-            record.screen = read.screen;
             record.ending = read.ending;
-            record.command = read.command;
-            record.first_line = block->line;
-            record.end_line = block->end_line;
-            record.tag = tag;
+            shown.screen = read.screen;
+            shown.command = read.command;
+            shown.first_line = block->line;
+            shown.end_line = block->end_line;
+            shown.tag = tag;
         }
     }
+    record.shows = shown;
     return record;
 }
 
@@ -595,7 +597,6 @@ Record error_record(const std::string& name, const std::string& where, const std
     record.name = name;
     record.where = where;
     record.errors = errors;
-    record.runs = false;
     return record;
 }
 
@@ -639,9 +640,10 @@ std::vector<Record> case_records(const std::string& dir, const std::string& show
             record.program = parts[1];
             record.name = prefix + record.program + ".case." + parts[2];
             record.where = shown + "/" + parts[1] + "/" + parts[2];
-            record.is_case = true;
             const std::string stem = dir + "/" + parts[1] + "/" + parts[2];
-            read_file(stem + ".stdout", record.out);
+            CaseOutputs outputs;
+            read_file(stem + ".stdout", outputs.out);
+            record.shows = outputs;
             record.has_input = read_file(stem + ".stdin", record.input);
             records.push_back(record);
             with_cases.insert(record.program);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace pages {
@@ -52,29 +53,41 @@ std::string hunk_errors(const std::string& diff);
 // of the page it names.
 std::string link_errors(const Page& page);
 
-// One run to check, and what it must show.
+// What a case compares: standard output and standard error, apart.
+struct CaseOutputs {
+    std::string out;
+    std::string err;
+    std::string output_to;  // a file standard output goes to, not compared
+};
+
+// What a page's run shows, its screen: both outputs as a terminal
+// interleaves them, after ./run's lines for building; and where its block
+// stands, for a failure to point at and for the mode that writes it back.
+struct PageRun {
+    std::string screen;
+    std::string command;  // the block's first line
+    std::string page;     // the page's path
+    int first_line = 0;   // the page's line where the block's text starts
+    int end_line = 0;     // and of the fence that closes it
+    std::string tag;      // the build tag of the block taken, "" for the plain one
+};
+
+// One run to check, and what it must show: a case, a page's run, or, for a
+// record of errors alone, neither.
 struct Record {
     std::string program;
     std::string name;   // the test's name, program first
     std::string where;  // where it stands, for a failure to name
     std::string input;
     bool has_input = false;
-    // A case compares standard output and standard error apart; a page's
-    // run, its screen: both as a terminal interleaves them.
-    bool is_case = false;
-    std::string out;
-    std::string err;
-    std::string output_to;  // a file standard output goes to, not compared
-    std::string screen;
+    std::variant<std::monostate, CaseOutputs, PageRun> shows;
     std::string ending = "exit status 0";
-    std::string diff;     // a change to main.cpp, built before the run
-    std::string command;  // the block's first line
-    std::string page;     // the page's path, for the mode that writes blocks
-    int first_line = 0;   // the page's line where the block's text starts
-    int end_line = 0;     // and of the fence that closes it
-    std::string tag;      // the build tag of the block taken, "" for the plain one
-    std::string errors;   // what is wrong with the record itself, which fails it
-    bool runs = true;     // false for a record of errors alone
+    std::string diff;    // a change to main.cpp, built before the run
+    std::string errors;  // what is wrong with the record itself, which fails it
+
+    bool runs() const { return !std::holds_alternative<std::monostate>(shows); }
+    const CaseOutputs* as_case() const { return std::get_if<CaseOutputs>(&shows); }
+    const PageRun* as_run() const { return std::get_if<PageRun>(&shows); }
 };
 
 // What a console block's tag means: the build a run is shown for, and how

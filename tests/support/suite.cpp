@@ -66,9 +66,10 @@ Record file_record(const std::string& stem, const std::string& shown, const std:
     record.program = program;
     record.name = name;
     record.where = shown;
-    record.is_case = true;
-    read_file(stem + ".stdout", record.out);
-    read_file(stem + ".stderr", record.err);
+    CaseOutputs outputs;
+    read_file(stem + ".stdout", outputs.out);
+    read_file(stem + ".stderr", outputs.err);
+    record.shows = outputs;
     record.has_input = read_file(stem + ".stdin", record.input);
     read_file(stem + ".diff", record.diff);
     read_file(stem + ".ending", record.ending);
@@ -212,13 +213,14 @@ std::vector<Entry> suite(const Build& build)
             record.program = program;
             record.name = program + ".write_failure.full_device";
             record.where = program + " writing to /dev/full";
-            record.is_case = true;
-            record.output_to = "/dev/full";
-            record.ending = "exit status 1";
-            record.err =
+            CaseOutputs outputs;
+            outputs.output_to = "/dev/full";
+            outputs.err =
                 program + ": standard output could not be written: No space left on device\n";
+            record.shows = outputs;
+            record.ending = "exit status 1";
             for (const Entry& entry : entries)
-                if (entry.record.is_case && entry.record.program == program &&
+                if (entry.record.as_case() != nullptr && entry.record.program == program &&
                     entry.record.has_input && !record.has_input) {
                     record.input = entry.record.input;
                     record.has_input = true;

@@ -72,8 +72,8 @@ void report(const pages::Record& record, const pages::Outcome& outcome)
     for (const pages::Difference& difference : outcome.differences) {
         const std::string message = difference.what + "\n--- expected\n" + difference.expected +
                                     "\n--- got\n" + difference.got + "\n---";
-        if (difference.line > 0 && record.as_run() != nullptr)
-            ADD_FAILURE_AT(record.as_run()->page.c_str(), difference.line) << message;
+        if (difference.line > 0 && pages::run_of(record) != nullptr)
+            ADD_FAILURE_AT(pages::run_of(record)->page.c_str(), difference.line) << message;
         else
             ADD_FAILURE() << message;
     }
@@ -129,7 +129,7 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
     std::map<std::string, std::map<int, std::pair<int, std::string>>> blocks;
     for (const pages::Entry& entry : pages::suite(build)) {
         const pages::Record& record = entry.record;
-        const pages::PageRun* run = record.as_run();
+        const pages::PageRun* run = pages::run_of(record);
         if (run == nullptr || run->first_line == 0 || !entry.must_fail.empty() ||
             record.name.find(".lesson.") == std::string::npos ||
             (!programs.empty() &&

@@ -199,7 +199,7 @@ bool program_of(const Record& record, const Setup& setup, Program& program, Outc
     }
     // After ./run, the screen starts with its line for building the changed
     // program; a Windows console shows the run alone.
-    if (record.as_run() != nullptr && starts_with(record.as_run()->command, "$ ./run "))
+    if (run_of(record) != nullptr && starts_with(run_of(record)->command, "$ ./run "))
         program.building = "run: building " + record.program + "\n" + log;
     return true;
 }
@@ -351,7 +351,7 @@ Outcome check(const Record& record, const Setup& setup)
     Outcome outcome;
     if (!record.errors.empty())
         outcome.errors.push_back(record.errors);
-    if (!record.runs())
+    if (!runs(record))
         return outcome;
     Program program;
     if (!program_of(record, setup, program, outcome))
@@ -360,16 +360,16 @@ Outcome check(const Record& record, const Setup& setup)
 #ifndef _WIN32
     // A page's run is what a learner sees, without the test suite's
     // settings for the sanitizers.
-    if (record.as_run() != nullptr) {
+    if (run_of(record) != nullptr) {
         unsetenv("ASAN_OPTIONS");
         unsetenv("UBSAN_OPTIONS");
     }
 #endif
 
-    const PageRun* page_run = record.as_run();
+    const PageRun* page_run = run_of(record);
     const std::string ending =
         page_run != nullptr ? compare_screen(record, *page_run, setup, program, outcome)
-                            : compare_case(record, *record.as_case(), setup, program, outcome);
+                            : compare_case(record, *case_of(record), setup, program, outcome);
     if (ending != record.ending)
         outcome.differences.push_back(
             {record.where + ": how it ended", record.ending, ending,

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -475,8 +476,8 @@ std::string tagged_block_error(const std::string& tag,
                                const std::map<std::string, const Block*>& run)
 {
     std::vector<std::string> known;
-    for (const Tag& one : known_tags())
-        known.push_back(one.name);
+    std::transform(known_tags().begin(), known_tags().end(), std::back_inserter(known),
+                   [](const Tag& one) { return one.name; });
     if (std::find(known.begin(), known.end(), tag) == known.end())
         return "a console block for no known build, '" + tag + "' (known: " + joined(known) + ")";
     if (run.empty())

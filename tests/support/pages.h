@@ -84,11 +84,22 @@ struct Record {
     std::string ending = "exit status 0";
     std::string diff;    // a change to main.cpp, built before the run
     std::string errors;  // what is wrong with the record itself, which fails it
-
-    bool runs() const { return !std::holds_alternative<std::monostate>(shows); }
-    const CaseOutputs* as_case() const { return std::get_if<CaseOutputs>(&shows); }
-    const PageRun* as_run() const { return std::get_if<PageRun>(&shows); }
 };
+
+// What a record compares: nothing, for a record of errors alone; or the
+// outputs of a case, or the run of a page, and nullptr for the other kind.
+inline bool runs(const Record& record)
+{
+    return !std::holds_alternative<std::monostate>(record.shows);
+}
+inline const CaseOutputs* case_of(const Record& record)
+{
+    return std::get_if<CaseOutputs>(&record.shows);
+}
+inline const PageRun* run_of(const Record& record)
+{
+    return std::get_if<PageRun>(&record.shows);
+}
 
 // What a console block's tag means: the build a run is shown for, and how
 // that build's console shows it. The one table of them, in the order a build

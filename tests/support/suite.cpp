@@ -220,7 +220,7 @@ std::vector<Entry> suite(const Build& build)
             record.shows = outputs;
             record.ending = "exit status 1";
             for (const Entry& entry : entries)
-                if (entry.record.as_case() != nullptr && entry.record.program == program &&
+                if (case_of(entry.record) != nullptr && entry.record.program == program &&
                     entry.record.has_input && !record.has_input) {
                     record.input = entry.record.input;
                     record.has_input = true;

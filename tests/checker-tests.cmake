@@ -3,7 +3,8 @@
 # build's settings, and adds a test for each, named as the build's own
 # records_test would name it, and the installed cases after them. Set before
 # it: checker, settings, timeout, installed (the option that runs the cases
-# on the installed programs).
+# on the installed programs), and cmake, the build's own, since ctest knows
+# no CMAKE_COMMAND.
 
 # Lists the tests of `checker` run with ARGN, into the list `out`, as
 # SUITE.NAME; a listing that fails is a test that fails, and says why.
@@ -11,7 +12,7 @@ function(listed_tests out)
   execute_process(COMMAND ${checker} --settings=${settings} ${ARGN} --gtest_list_tests
     OUTPUT_VARIABLE listing ERROR_VARIABLE error RESULT_VARIABLE status TIMEOUT 60)
   if(NOT status STREQUAL "0")
-    add_test(records.listed ${CMAKE_COMMAND} -E echo
+    add_test(records.listed ${cmake} -E echo
       "the checker ${checker} did not list this build's records (${status}): ${error}")
     set_tests_properties(records.listed PROPERTIES FAIL_REGULAR_EXPRESSION "did not list")
     set(${out} "" PARENT_SCOPE)

@@ -190,7 +190,8 @@ function(add_records_test)
       add_dependencies(records_test leaks)
     endif()
     set(listing ${CMAKE_CURRENT_BINARY_DIR}/checker-tests.cmake)
-    file(WRITE ${listing} "set(checker [==[${checker}]==])\n"
+    file(WRITE ${listing} "set(cmake [==[${CMAKE_COMMAND}]==])\n"
+      "set(checker [==[${checker}]==])\n"
       "set(settings [==[${build_settings_file}]==])\n"
       "set(timeout ${test_timeout})\n"
       "set(installed [==[${installed}]==])\n"

@@ -7,14 +7,15 @@
 # no CMAKE_COMMAND.
 
 # Lists the tests of `checker` run with ARGN, into the list `out`, as
-# SUITE.NAME; a listing that fails is a test that fails, and says why.
-function(listed_tests out)
+# SUITE.NAME; a listing that fails is a test that fails, PREFIX then
+# records.listed, and says why.
+function(listed_tests out prefix)
   execute_process(COMMAND ${checker} --settings=${settings} ${ARGN} --gtest_list_tests
     OUTPUT_VARIABLE listing ERROR_VARIABLE error RESULT_VARIABLE status TIMEOUT 60)
   if(NOT status STREQUAL "0")
-    add_test(records.listed ${cmake} -E echo
+    add_test(${prefix}records.listed ${cmake} -E echo
       "the checker ${checker} did not list this build's records (${status}): ${error}")
-    set_tests_properties(records.listed PROPERTIES FAIL_REGULAR_EXPRESSION "did not list")
+    set_tests_properties(${prefix}records.listed PROPERTIES FAIL_REGULAR_EXPRESSION "did not list")
     set(${out} "" PARENT_SCOPE)
     return()
   endif()
@@ -31,13 +32,13 @@ function(listed_tests out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-listed_tests(records)
+listed_tests(records "")
 foreach(name IN LISTS records)
   add_test(${name} ${checker} --settings=${settings} --gtest_filter=${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
 endforeach()
 if(installed)
-  listed_tests(cases ${installed})
+  listed_tests(cases installed. ${installed})
   foreach(name IN LISTS cases)
     add_test(installed.${name} ${checker} --settings=${settings} ${installed} --gtest_filter=${name})
     set_tests_properties(installed.${name} PROPERTIES TIMEOUT ${timeout} FIXTURES_REQUIRED installed)

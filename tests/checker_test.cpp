@@ -13,6 +13,7 @@
 #include "build_settings.h"
 #include "check.h"
 #include "process.h"
+#include "suite.h"
 
 namespace {
 
@@ -128,6 +129,32 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
         build_settings::Settings read;
         EXPECT_EQ(build_settings::parse(one.text, read), std::string(one.error) + "\n") << one.text;
     }
+}
+
+// A fixture is found by its file: one that must-fail.txt does not name
+// fails, whether a folder, a page or a record's files; what the suite takes
+// by name stands apart.
+TEST(FixturesAreListed, EachFixtureFileIsNamed)
+{
+    const auto dir = std::filesystem::path(build_settings::current().built_dir).parent_path() /
+                     "work" / "fixtures_listed";
+    std::filesystem::remove_all(dir);
+    for (const char* folder : {"calldivide", "a_folder", "listed_folder", "leaks"})
+        std::filesystem::create_directories(dir / folder);
+    for (const char* file : {"calldivide/a_page.md", "calldivide/listed.md",
+                             "calldivide/a_record.stdout", "calldivide/a_record.diff",
+                             "calldivide/listed_record.stdout", "calldivide/target_definition.md"})
+        std::ofstream(dir / file) << "x";
+    const std::string list =
+        "# a comment: calldivide/a_page.md\ncalldivide/listed.md: a reason\n"
+        "windows calldivide/listed_record: a reason\nlisted_folder: a reason\n";
+    EXPECT_EQ(pages::unlisted_fixtures(dir.string(), "f", list, {"calldivide"}),
+              "f/a_folder is a fixture that must-fail.txt does not name, so no test checks it\n"
+              "f/calldivide/a_page.md is a fixture that must-fail.txt does not name, so no test "
+              "checks it\n"
+              "f/calldivide/a_record is a fixture that must-fail.txt does not name, so no test "
+              "checks it\n");
+    std::filesystem::remove_all(dir);
 }
 
 // The blocks of a page a build takes, in order: its preset's, those of the

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -101,6 +102,37 @@ std::vector<Record> lesson_records(const Build& build, const std::string& page_p
 
 }  // namespace
 
+std::string unlisted_fixtures(const std::string& dir, const std::string& shown,
+                              const std::string& list, const std::vector<std::string>& programs)
+{
+    std::set<std::string> named;
+    for (std::string line : lines_of(list)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (starts_with(line, "windows "))
+            line = line.substr(8);
+        named.insert(line.substr(0, line.find(": ")));
+    }
+    const std::set<std::string> apart = {"must-fail.txt", "leaks", "warns",
+                                         "calldivide/target_definition.md"};
+    std::set<std::string> found;
+    for (const std::string& top : sorted_names(dir)) {
+        if (!listed(programs, top) || !fs::is_directory(dir + "/" + top)) {
+            found.insert(top);
+            continue;
+        }
+        for (const std::string& file : sorted_names(dir + "/" + top))
+            found.insert(top + "/" +
+                         (ends_with(file, ".md") ? file : file.substr(0, file.find('.'))));
+    }
+    std::string errors;
+    for (const std::string& fixture : found)
+        if (!apart.count(fixture) && !named.count(fixture))
+            errors += shown + "/" + fixture +
+                      " is a fixture that must-fail.txt does not name, so no test checks it\n";
+    return errors;
+}
+
 std::vector<Entry> suite(const Build& build)
 {
     std::vector<Entry> entries;
@@ -137,8 +169,11 @@ std::vector<Entry> suite(const Build& build)
     // are read only where the checker is built.
     const std::string dir = root + "/tests/checker";
     std::string list;
-    if (build.checker_fixtures)
+    if (build.checker_fixtures) {
         read_file(dir + "/must-fail.txt", list);
+        add(error_record("checker.fixtures_are_listed", "tests/checker/must-fail.txt",
+                         unlisted_fixtures(dir, "tests/checker", list, build.programs)));
+    }
     for (std::string line : lines_of(list)) {
         if (line.empty() || line[0] == '#')
             continue;

@@ -39,4 +39,12 @@ struct Entry {
 
 std::vector<Entry> suite(const Build& build);
 
+// A line for each fixture in dir, found by its file, that `list` (the text of
+// must-fail.txt) does not name, so that nothing would check it: a folder of
+// dir's own, or in a program's folder a page (NAME.md) or a record's files
+// (NAME.stdout and the others beside it). What the suite or the build takes
+// by name is apart: leaks/, warns/ and calldivide/target_definition.md.
+std::string unlisted_fixtures(const std::string& dir, const std::string& shown,
+                              const std::string& list, const std::vector<std::string>& programs);
+
 }  // namespace pages

@@ -42,8 +42,10 @@ void gives_status_one_and_the_reason()
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);
-        if (failure.output == Output::full_device && !have_full_device())
-            GTEST_SKIP() << "no /dev/full here";
+        if (failure.output == Output::full_device && !have_full_device()) {
+            ADD_FAILURE() << "no /dev/full on this host: a write to a full device is not tested";
+            continue;
+        }
         // Every input a program's cases give it, each path it takes.
         for (const auto& one : demo_test::all_cases()) {
             const auto run = run_program(one.program, one.input, Streams{failure.output});
@@ -69,7 +71,7 @@ void a_reader_gone_ends_the_program_by_sigpipe()
 void names_the_outputs_reason_when_the_input_fails_too()
 {
     if (!have_full_device())
-        GTEST_SKIP() << "no /dev/full here";
+        FAIL() << "no /dev/full on this host: a write to a full device is not tested";
     const std::pair<const char*, Input> inputs[] = {
         {"directory", Input::directory},
         {"closed", Input::closed},

@@ -41,7 +41,9 @@ std::string unlisted_errors(const Build& build, const std::string& root, const s
 }
 
 // A NAME_test.cpp in dir that names no program and no test of the suite:
-// nothing would build it.
+// nothing would build it. Or one that skips a test: ctest counts a skipped
+// test as passed, and no test here has a reason to skip on the system it is
+// built for, so one that cannot run fails, saying why.
 std::string test_file_errors(const Build& build, const std::string& dir, const std::string& shown,
                              const std::vector<std::string>& suite_tests)
 {
@@ -54,6 +56,11 @@ std::string test_file_errors(const Build& build, const std::string& dir, const s
             errors += shown + "/" + file + ": names no program (" + joined(build.programs) +
                       ") and no test of the suite (" + joined(suite_tests) +
                       "), so nothing builds it\n";
+        std::string text;
+        read_file(dir + "/" + file, text);
+        if (text.find("GTEST_SKIP") != std::string::npos)
+            errors += shown + "/" + file +
+                      ": skips a test, which ctest counts as passed: make it fail, saying why\n";
     }
     return errors;
 }

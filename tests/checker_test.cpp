@@ -157,6 +157,25 @@ TEST(FixturesAreListed, EachFixtureFileIsNamed)
     std::filesystem::remove_all(dir);
 }
 
+// The root README names as many programs as PROGRAMS has, and lists their
+// lessons in its order: a seventh program, or one moved, is seen.
+TEST(ReadmePrograms, AreThoseOfTheBuildInItsOrder)
+{
+    const std::string readme = "# X\n\nTwo small console programs. Each is one file.\n\n"
+                               "## The lessons\n\n1. [a](a/README.md): one.\n"
+                               "2. [b](b/README.md): another, [see](README.md#x).\n\n"
+                               "## More\n\n[c](c/README.md)\n";
+    EXPECT_EQ(pages::readme_program_errors(readme, {"a", "b"}), "");
+    EXPECT_EQ(pages::readme_program_errors(readme, {"b", "a"}),
+              "README.md:5: the lessons listed are a;b, and PROGRAMS in CMakeLists.txt has b;a, "
+              "in that order\n");
+    EXPECT_EQ(pages::readme_program_errors(readme, {"a", "b", "c"}),
+              "README.md: it says 'two small console programs', and PROGRAMS in CMakeLists.txt "
+              "has 3 (three)\n"
+              "README.md:5: the lessons listed are a;b, and PROGRAMS in CMakeLists.txt has a;b;c, "
+              "in that order\n");
+}
+
 // The blocks of a page a build takes, in order: its preset's, those of the
 // presets it is made from, its compiler's; a build for Windows takes the
 // Windows console's.

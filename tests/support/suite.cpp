@@ -1,6 +1,7 @@
 #include "suite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -140,6 +141,50 @@ std::string unlisted_fixtures(const std::string& dir, const std::string& shown,
     return errors;
 }
 
+std::string readme_program_errors(const std::string& text, const std::vector<std::string>& programs)
+{
+    std::string errors;
+    const std::vector<std::string> numbers = {"no",   "one",    "two",   "three", "four",
+                                              "five", "six",    "seven", "eight", "nine",
+                                              "ten",  "eleven", "twelve"};
+    const std::string count = programs.size() < numbers.size() ? numbers[programs.size()]
+                                                               : std::to_string(programs.size());
+    const std::string phrase = " small console programs";
+    const std::size_t at = text.find(phrase);
+    const std::size_t start = at == std::string::npos ? at : text.find_last_of(" \n", at - 1);
+    std::string said = at == std::string::npos ? "" : text.substr(start + 1, at - start - 1);
+    std::transform(said.begin(), said.end(), said.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (said != count)
+        errors += "README.md: it says '" + said + phrase +
+                  "', and PROGRAMS in CMakeLists.txt has " + std::to_string(programs.size()) +
+                  " (" + count + ")\n";
+    std::vector<std::string> listed_programs;
+    bool in_lessons = false;
+    int number = 0, list_line = 0;
+    for (const std::string& line : lines_of(text)) {
+        ++number;
+        if (starts_with(line, "## ")) {
+            in_lessons = line == "## The lessons";
+            if (in_lessons)
+                list_line = number;
+            continue;
+        }
+        for (std::size_t link = line.find("]("); in_lessons && link != std::string::npos;
+             link = line.find("](", link + 2)) {
+            const std::size_t end = line.find(')', link);
+            const std::string target = line.substr(link + 2, end - link - 2);
+            if (ends_with(target, "/README.md"))
+                listed_programs.push_back(target.substr(0, target.size() - 10));
+        }
+    }
+    if (listed_programs != programs)
+        errors += "README.md:" + std::to_string(list_line) + ": the lessons listed are " +
+                  joined(listed_programs) + ", and PROGRAMS in CMakeLists.txt has " +
+                  joined(programs) + ", in that order\n";
+    return errors;
+}
+
 std::vector<Entry> suite(const Build& build)
 {
     std::vector<Entry> entries;
@@ -159,6 +204,10 @@ std::vector<Entry> suite(const Build& build)
     add(error_record("pages.links_land", "README.md, tests/README.md", link_problems));
     add(error_record("programs.are_listed", "the project's folders",
                      unlisted_errors(build, root, "")));
+    std::string readme;
+    read_file(root + "/README.md", readme);
+    add(error_record("programs.are_in_the_readme", "README.md",
+                     readme_program_errors(readme, build.programs)));
     add(error_record("tests.files_are_built", "tests",
                      test_file_errors(build, root + "/tests", "tests", build.suite_tests)));
 

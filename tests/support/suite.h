@@ -47,4 +47,10 @@ std::vector<Entry> suite(const Build& build);
 std::string unlisted_fixtures(const std::string& dir, const std::string& shown,
                               const std::string& list, const std::vector<std::string>& programs);
 
+// What the root README, `text`, says of the programs that PROGRAMS does not:
+// how many there are, in the words "N small console programs", and which, in
+// its list of lessons, linked in order under "## The lessons". A line each.
+std::string readme_program_errors(const std::string& text,
+                                  const std::vector<std::string>& programs);
+
 }  // namespace pages

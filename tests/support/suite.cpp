@@ -108,19 +108,40 @@ std::vector<Record> lesson_records(const Build& build, const std::string& page_p
     return page_records(page, program, build.tags, listing, prefix);
 }
 
+// A line of must-fail.txt: FIXTURE: REASON, "windows " before it for a
+// fixture only a Windows build takes. Comments and empty lines are none.
+struct FixtureLine {
+    std::string fixture;
+    std::string reason;
+    bool windows_only = false;
+};
+
+std::vector<FixtureLine> fixture_lines(const std::string& list)
+{
+    std::vector<FixtureLine> lines;
+    for (std::string line : lines_of(list)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        FixtureLine one;
+        one.windows_only = starts_with(line, "windows ");
+        if (one.windows_only)
+            line = line.substr(8);
+        const std::size_t colon = line.find(": ");
+        one.fixture = line.substr(0, colon);
+        one.reason = colon == std::string::npos ? "" : line.substr(colon + 2);
+        lines.push_back(one);
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::string unlisted_fixtures(const std::string& dir, const std::string& shown,
                               const std::string& list, const std::vector<std::string>& programs)
 {
     std::set<std::string> named;
-    for (std::string line : lines_of(list)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (starts_with(line, "windows "))
-            line = line.substr(8);
-        named.insert(line.substr(0, line.find(": ")));
-    }
+    for (const FixtureLine& line : fixture_lines(list))
+        named.insert(line.fixture);
     const std::set<std::string> apart = {"must-fail.txt", "leaks", "warns",
                                          "calldivide/target_definition.md"};
     std::set<std::string> found;
@@ -230,17 +251,11 @@ std::vector<Entry> suite(const Build& build)
         add(error_record("checker.fixtures_are_listed", "tests/checker/must-fail.txt",
                          unlisted_fixtures(dir, "tests/checker", list, build.programs)));
     }
-    for (std::string line : lines_of(list)) {
-        if (line.empty() || line[0] == '#')
+    for (const FixtureLine& line : fixture_lines(list)) {
+        if (line.windows_only && !build.windows)
             continue;
-        const bool windows_only = starts_with(line, "windows ");
-        if (windows_only)
-            line = line.substr(8);
-        if (windows_only && !build.windows)
-            continue;
-        const std::size_t colon = line.find(": ");
-        const std::string fixture = line.substr(0, colon);
-        const std::string reason = colon == std::string::npos ? "" : line.substr(colon + 2);
+        const std::string& fixture = line.fixture;
+        const std::string& reason = line.reason;
         const std::string program = fixture.substr(0, fixture.find('/'));
         std::string fault = fixture.substr(fixture.rfind('/') + 1);
         if (ends_with(fault, ".md"))

@@ -130,23 +130,20 @@ if(RECORD_LAUNCHER)
   set(leaks $<TARGET_FILE:leaks>)
 endif()
 list(JOIN RECORD_LAUNCHER "|" launcher)
-set(other_mode false)
-if(PROGRAM_CXX_STANDARD)
-  set(other_mode true)
-endif()
-# Which blocks of a page are this build's the checker says, from these.
-set(warnings_as_errors false)
-if(CMAKE_COMPILE_WARNING_AS_ERROR)
-  set(warnings_as_errors true)
-endif()
-set(windows false)
-if(WIN32)
-  set(windows true)
-endif()
-set(checker_fixtures true)
-if(checker)
-  set(checker_fixtures false)
-endif()
+# A flag as the file writes it, NAME true or false: whether the condition
+# ARGN holds. From the preset, compiler, warnings and system, the checker
+# says which blocks of a page are this build's.
+function(flag_setting name)
+  if(${ARGN})
+    set(${name} true PARENT_SCOPE)
+  else()
+    set(${name} false PARENT_SCOPE)
+  endif()
+endfunction()
+flag_setting(other_mode PROGRAM_CXX_STANDARD)
+flag_setting(warnings_as_errors CMAKE_COMPILE_WARNING_AS_ERROR)
+flag_setting(windows WIN32)
+flag_setting(checker_fixtures NOT checker)
 set(content "")
 foreach(setting
     "source_dir=${PROJECT_SOURCE_DIR}"
@@ -186,9 +183,6 @@ function(add_records_test)
     # The records tests need the programs and the changes built, as the
     # build step does; ctest lists them from the checker when it runs.
     add_custom_target(records_test ALL DEPENDS ${PROGRAMS} lesson_changes)
-    if(RECORD_LAUNCHER)
-      add_dependencies(records_test leaks)
-    endif()
     set(listing ${CMAKE_CURRENT_BINARY_DIR}/checker-tests.cmake)
     file(WRITE ${listing} "set(cmake [==[${CMAKE_COMMAND}]==])\n"
       "set(checker [==[${checker}]==])\n"
@@ -206,12 +200,12 @@ function(add_records_test)
     set_property(GLOBAL APPEND PROPERTY demo_tests records_test)
     # Built before its tests run, not before it compiles.
     add_dependencies(records_test ${PROGRAMS})
-    if(RECORD_LAUNCHER)
-      add_dependencies(records_test leaks)
-    endif()
     test_emulator(records_test)
     gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${record_properties})
+  endif()
+  if(RECORD_LAUNCHER)
+    add_dependencies(records_test leaks)
   endif()
   if(WIN32)
     return()

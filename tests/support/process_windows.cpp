@@ -105,9 +105,17 @@ Run run_command(const std::vector<std::string>& argv, const std::string& input,
     PROCESS_INFORMATION child{};
     const char* directory =
         streams.working_directory.empty() ? nullptr : streams.working_directory.c_str();
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, directory,
-                        &startup, &child))
-        fail("CreateProcess " + command);
+    // On a busy machine Wine was seen to refuse a start now and then with
+    // ERROR_INTERNAL_ERROR, for a program that started when asked again: that
+    // error alone is waited out, three tries in all; any other fails at once.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, directory,
+                           &startup, &child))
+            break;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3)
+            fail("CreateProcess " + command);
+        Sleep(200);
+    }
     // The parent keeps its own ends alone, so that each pipe ends with the
     // child.
     CloseHandle(child.hThread);

@@ -23,15 +23,24 @@ struct Block {
     bool collapsed = false;
 };
 
-// A page as a rendered page shows it: its blocks, its links (outside the
-// blocks) and what a renderer would show otherwise than the blocks read,
-// each problem as "LINE: what".
+// A code span of the page's prose, `like this`: its text, its line, and the
+// line of the heading it stands under.
+struct Span {
+    std::string text;
+    int line = 0;
+    int heading_line = 0;
+};
+
+// A page as a rendered page shows it: its blocks, its links and code spans
+// (outside the blocks) and what a renderer would show otherwise than the
+// blocks read, each problem as "LINE: what".
 struct Page {
     std::string path;
     std::string shown;  // the path as a failure names it
     std::vector<Block> blocks;
     std::vector<std::pair<int, std::string>> links;
     std::vector<std::string> problems;
+    std::vector<Span> spans;
 };
 
 // Reads the page at path; false where there is no such file.

@@ -198,7 +198,8 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
         // Links to a page, or to a heading: [text](page.md#anchor), (#anchor);
         // in a code span, that is text.
         const std::string prose = outside_code(line);
-        for (std::size_t at = prose.find("]("); at != std::string::npos; at = prose.find("](", at)) {
+        for (std::size_t at = prose.find("]("); at != std::string::npos;
+             at = prose.find("](", at)) {
             const std::size_t end = prose.find(')', at + 2);
             if (end == std::string::npos)
                 break;

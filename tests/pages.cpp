@@ -136,6 +136,7 @@ std::vector<std::string> compile_command(const std::string& commands, const std:
 
 struct Options {
     std::string out, source, commands;
+    std::string tool;  // this tool's own file, by its key: how it builds is in it
     std::vector<std::string> launcher, link;
     pages::Build build;
 };
@@ -164,7 +165,9 @@ void build_change(const Options& options, const pages::Record& record, const std
                                   (options.build.windows ? ".exe" : "");
                        return word == "{object}" ? object : word;
                    });
-    std::string all = pages::source_key(record.diff, listing);
+    // A change is kept only where it was built from the same text, with the
+    // same commands, by the same tool.
+    std::string all = pages::source_key(record.diff, listing) + "\n" + options.tool;
     for (const std::string& word : compile)
         all += "\n" + word;
     for (const std::string& word : link)
@@ -240,6 +243,12 @@ int build_changes(int argc, char** argv)
     options.build.suite_tests = settings.suite_tests;
     options.build.windows = settings.windows;
     options.build.checker_fixtures = settings.checker_fixtures;
+    std::string tool;
+    if (!pages::read_file("/proc/self/exe", tool) && !pages::read_file(argv[0], tool)) {
+        std::cerr << "pages: its own file, " << argv[0] << ", cannot be read\n";
+        return 1;
+    }
+    options.tool = pages::source_key(tool, "");
     std::string commands;
     if (!pages::read_file(options.commands, commands)) {
         std::cerr << "pages: " << options.commands << " cannot be read: the build writes it where "

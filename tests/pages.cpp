@@ -3,6 +3,9 @@
 //   pages blocks PAGE HEADING KIND [NUMBER]
 //       prints the blocks of one kind under one heading of a page, or only
 //       the NUMBERth of them: how CI reads the README's commands.
+//   pages spans PAGE HEADING
+//       prints the code spans of the prose under one heading, one a line:
+//       how CI finds the commands the README shows outside its blocks.
 //   pages build-changes --settings=FILE
 //       builds the change of each record that has one, each in a folder of
 //       the build's built_dir named for the record, as the build compiles
@@ -52,6 +55,24 @@ int print_blocks(int argc, char** argv)
                   << "'\n";
         return 1;
     }
+    return 0;
+}
+
+// The code spans of a page's prose under one heading, one a line.
+int print_spans(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: pages spans PAGE HEADING\n";
+        return 2;
+    }
+    pages::Page page;
+    if (!pages::read_page(argv[2], argv[2], page)) {
+        std::cerr << "pages: " << argv[2] << " cannot be read\n";
+        return 1;
+    }
+    for (const pages::Span& span : page.spans)
+        if (span.heading == argv[3])
+            std::cout << span.text << "\n";
     return 0;
 }
 
@@ -304,9 +325,11 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "blocks") == 0)
         return print_blocks(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "spans") == 0)
+        return print_spans(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "build-changes") == 0)
         return build_changes(argc, argv);
-    std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages build-changes "
-                 "--settings=FILE\n";
+    std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages spans PAGE "
+                 "HEADING\n       pages build-changes --settings=FILE\n";
     return 2;
 }

@@ -177,7 +177,7 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
         else {
             for (char c : line) {
                 if (c == '`' && !span_open)
-                    page.spans.push_back(Span{"", number, heading_line});
+                    page.spans.push_back(Span{"", number, heading, heading_line});
                 else if (c != '`' && span_open)
                     page.spans.back().text += c;
                 if (c == '`')

@@ -24,10 +24,11 @@ struct Block {
 };
 
 // A code span of the page's prose, `like this`: its text, its line, and the
-// line of the heading it stands under.
+// heading it stands under, and its line.
 struct Span {
     std::string text;
     int line = 0;
+    std::string heading;
     int heading_line = 0;
 };
 

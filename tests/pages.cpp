@@ -12,7 +12,8 @@
 //       its program: with the program's own command from the build's
 //       compile_commands.json, then linked with the build's link command.
 //       FILE is the build's settings (support/build_settings.h). A change
-//       built from the same text with the same commands is kept.
+//       built from the same text with the same commands, by this same
+//       tool, is kept.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -163,7 +164,7 @@ struct Options {
 };
 
 // Builds one record's change in dir, unless what is there was built from the
-// same text with the same commands.
+// same text with the same commands, by this same tool.
 void build_change(const Options& options, const pages::Record& record, const std::string& commands)
 {
     const std::string dir = options.out + "/" + record.name;

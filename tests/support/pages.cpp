@@ -108,7 +108,7 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
     std::string text;
     if (!read_file(path, text))
         return false;
-    page = Page{path, shown, {}, {}, {}, {}};
+    page = Page{path, shown, {}, {}, {}, {}, {}};
     std::string heading;
     int heading_line = 0;
     bool in_block = false;
@@ -192,9 +192,7 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
         if ((bracket != std::string::npos && bracket <= 3 && line[bracket] == '[' &&
              line.find("]:", bracket) != std::string::npos) ||
             outside_code(line).find("][") != std::string::npos)
-            page.problems.push_back(std::to_string(number) +
-                                    ": a reference-style link, which the checker does not "
-                                    "follow: write it inline, [text](target)");
+            page.reference_links.push_back(number);
         // Links to a page, or to a heading: [text](page.md#anchor), (#anchor);
         // in a code span, that is text.
         const std::string prose = outside_code(line);
@@ -340,6 +338,10 @@ std::string link_errors(const Page& page)
                 errors += at + "#" + anchor + " lands on no heading there\n";
         }
     }
+    for (int line : page.reference_links)
+        errors += page.shown + ":" + std::to_string(line) +
+                  ": a reference-style link, which the checker does not follow: write it "
+                  "inline, [text](target)\n";
     return errors;
 }
 

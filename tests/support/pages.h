@@ -40,6 +40,7 @@ struct Page {
     std::string shown;  // the path as a failure names it
     std::vector<Block> blocks;
     std::vector<std::pair<int, std::string>> links;
+    std::vector<int> reference_links;  // the lines of [text][label] and [label]: target
     std::vector<std::string> problems;
     std::vector<Span> spans;
 };
@@ -60,7 +61,7 @@ std::string test_name(const std::string& heading);
 std::string hunk_errors(const std::string& diff);
 
 // A line for each link of the page that lands on no file, or on no heading
-// of the page it names.
+// of the page it names, and for each reference-style link, which is refused.
 std::string link_errors(const Page& page);
 
 // What a case compares: standard output and standard error, apart.

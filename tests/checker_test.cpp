@@ -388,7 +388,11 @@ TEST(WritePages, WritesEachBlockInItsPlace)
     const demo_test::Run built = tree.run({"pages", "build-changes", "{settings}"});
     ASSERT_EQ(demo_test::outcome(built), "exit status 0") << built.out;
     const demo_test::Run written = tree.run({"records_test", "{settings}", "--write"});
-    EXPECT_EQ(demo_test::outcome(written), "exit status 0") << written.out;
+    EXPECT_EQ(demo_test::outcome(written), "exit status 1") << written.out;
+    EXPECT_NE(written.out.find("write-pages: left multicatch/README.md:6 as it is: it breaks a "
+                               "rule of the page"),
+              std::string::npos)
+        << written.out;
 
     const std::string shown = "Attempted to divide by zero\nException caught\n" + end;
     EXPECT_EQ(tree.read("tree/calldivide/README.md"),

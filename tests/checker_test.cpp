@@ -416,7 +416,8 @@ TEST(WritePages, WritesEachBlockInItsPlace)
 
 // The build step keeps a change it built from the same text with the same
 // commands, by the same tool: a change to the program's compile command, to
-// its link command, or to the pages' tool builds it again.
+// its link command, to the diff or the program's file, or to the pages' tool
+// builds it again.
 TEST(ChangeBuilt, IsBuiltAgainWhenItsCommandsOrTheToolChange)
 {
     const Tree tree("change_key");
@@ -462,15 +463,28 @@ TEST(ChangeBuilt, IsBuiltAgainWhenItsCommandsOrTheToolChange)
     EXPECT_NE(linked, first) << "the link command changed";
     EXPECT_NE(linked, defined);
 
-    // The tool: a copy of it with a byte more, which runs as it did.
+    // The diff, and the program's file it is made to.
     tree.write_settings(tree.settings_text);
+    std::string change = trydivide_change;
+    change.replace(change.find("First: "), 7, "One: ");
+    tree.page("trydivide", "# A change\n\n## A change\n\n" + change +
+                               "\n<details>\n\n```console\n$ ./run trydivide\n"
+                               "run: building trydivide\nEnter two numbers:10 0\n```\n\n"
+                               "</details>\n");
+    const std::string diff_changed = key_after();
+    EXPECT_NE(diff_changed, first) << "the diff changed";
+    std::ofstream(tree.dir / "tree" / "trydivide" / "main.cpp", std::ios::app) << "// more\n";
+    const std::string listing_changed = key_after();
+    EXPECT_NE(listing_changed, diff_changed) << "the program's file changed";
+
+    // The tool: a copy of it with a byte more, which runs as it did.
     const std::string tool = (tree.dir / "pages").string();
     std::filesystem::copy_file(std::filesystem::path(settings.built_dir).parent_path() / "pages",
                                tool);
     std::ofstream(tool, std::ios::binary | std::ios::app) << '\n';
     std::filesystem::permissions(tool, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
-    EXPECT_NE(key_after(tool), first) << "the pages' tool changed";
+    EXPECT_NE(key_after(tool), listing_changed) << "the pages' tool changed";
 }
 #endif
 

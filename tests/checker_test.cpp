@@ -367,7 +367,8 @@ const char* const trydivide_change =
 // block that differs is written in its place, though a block above it grew;
 // the typed input goes back after the prompt, after a change's build lines
 // too; a block that breaks a rule of the page is left as it is, and the
-// rest of the page written.
+// rest of the page written; only the pages of the programs named, where any
+// are.
 TEST(WritePages, WritesEachBlockInItsPlace)
 {
     const Tree tree("write_pages");
@@ -387,6 +388,11 @@ TEST(WritePages, WritesEachBlockInItsPlace)
     tree.page("multicatch", broken + "\n## Kept\n\n```console\n$ ./run multicatch\n```\n");
     const demo_test::Run built = tree.run({"pages", "build-changes", "{settings}"});
     ASSERT_EQ(demo_test::outcome(built), "exit status 0") << built.out;
+    // The pages of the programs named alone, then all.
+    const std::string typed_page = tree.read("tree/trydivide/README.md");
+    const demo_test::Run one = tree.run({"records_test", "{settings}", "--write", "calldivide"});
+    EXPECT_EQ(demo_test::outcome(one), "exit status 0") << one.out;
+    EXPECT_EQ(tree.read("tree/trydivide/README.md"), typed_page);
     const demo_test::Run written = tree.run({"records_test", "{settings}", "--write"});
     EXPECT_EQ(demo_test::outcome(written), "exit status 1") << written.out;
     EXPECT_NE(written.out.find("write-pages: left multicatch/README.md:6 as it is: it breaks a "

@@ -187,12 +187,15 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
                 page.spans.back().text += ' ';
         }
         // A reference-style link, [text][label] with [label]: target below,
-        // lands where no check looks: refused, for the inline form that is.
+        // or an HTML one, <a href="target">, lands where no check looks:
+        // refused, for the inline form that is.
         const std::size_t bracket = line.find_first_not_of(' ');
         if ((bracket != std::string::npos && bracket <= 3 && line[bracket] == '[' &&
              line.find("]:", bracket) != std::string::npos) ||
             outside_code(line).find("][") != std::string::npos)
-            page.reference_links.push_back(number);
+            page.unread_links.emplace_back(number, "a reference-style link");
+        if (outside_code(line).find("<a ") != std::string::npos)
+            page.unread_links.emplace_back(number, "an HTML link");
         // Links to a page, or to a heading: [text](page.md#anchor), (#anchor);
         // in a code span, that is text.
         const std::string prose = outside_code(line);
@@ -338,10 +341,9 @@ std::string link_errors(const Page& page)
                 errors += at + "#" + anchor + " lands on no heading there\n";
         }
     }
-    for (int line : page.reference_links)
-        errors += page.shown + ":" + std::to_string(line) +
-                  ": a reference-style link, which the checker does not follow: write it "
-                  "inline, [text](target)\n";
+    for (const auto& [line, form] : page.unread_links)
+        errors += page.shown + ":" + std::to_string(line) + ": " + form +
+                  ", which the checker does not follow: write it inline, [text](target)\n";
     return errors;
 }
 

@@ -40,7 +40,9 @@ struct Page {
     std::string shown;  // the path as a failure names it
     std::vector<Block> blocks;
     std::vector<std::pair<int, std::string>> links;
-    std::vector<int> reference_links;  // the lines of [text][label] and [label]: target
+    // Links of a form the checker does not follow, refused: their lines and
+    // forms, such as a reference-style link.
+    std::vector<std::pair<int, std::string>> unread_links;
     std::vector<std::string> problems;
     std::vector<Span> spans;
 };
@@ -61,7 +63,7 @@ std::string test_name(const std::string& heading);
 std::string hunk_errors(const std::string& diff);
 
 // A line for each link of the page that lands on no file, or on no heading
-// of the page it names, and for each reference-style link, which is refused.
+// of the page it names, and for each link of a form it does not follow, which is refused.
 std::string link_errors(const Page& page);
 
 // What a case compares: standard output and standard error, apart.

@@ -283,43 +283,46 @@ TEST(WritePages, WritesAWindowsStatusAsCmdShowsIt)
 // The pages' tool and the records' binary of this build, and a tree of the
 // test's own: its pages and programs' files, and settings that name them,
 // for this build's programs and commands.
-struct Tree {
-    std::filesystem::path dir;
-    std::string settings_text;
-
-    explicit Tree(const char* name)
-        : dir(std::filesystem::path(build_settings::current().built_dir).parent_path() / "work" /
-              name)
+class Tree {
+public:
+    explicit Tree(const char* folder)
+        : dir_(std::filesystem::path(build_settings::current().built_dir).parent_path() / "work" /
+               folder)
     {
-        const build_settings::Settings& settings = build_settings::current();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "built");
+        const build_settings::Settings& build = build_settings::current();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "built");
         std::string text;
         const std::string file =
-            (std::filesystem::path(settings.built_dir).parent_path() / "settings").string();
+            (std::filesystem::path(build.built_dir).parent_path() / "settings").string();
         EXPECT_TRUE(pages::read_file(file, text)) << file;
         for (const std::string& line : pages::lines_of(text)) {
             const std::string name = line.substr(0, line.find('='));
             if (name == "source_dir")
-                settings_text += "source_dir=" + (dir / "tree").string() + "\n";
+                settings_ += "source_dir=" + (dir_ / "tree").string() + "\n";
             else if (name == "built_dir")
-                settings_text += "built_dir=" + (dir / "built").string() + "\n";
+                settings_ += "built_dir=" + (dir_ / "built").string() + "\n";
             else if (name == "checker_fixtures")
-                settings_text += "checker_fixtures=false\n";
+                settings_ += "checker_fixtures=false\n";
             else
-                settings_text += line + "\n";
+                settings_ += line + "\n";
         }
-        write_settings(settings_text);
+        write_settings(settings_);
     }
-    ~Tree() { std::filesystem::remove_all(dir); }
+    ~Tree() { std::filesystem::remove_all(dir_); }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    const std::filesystem::path& dir() const { return dir_; }
+    const std::string& settings() const { return settings_; }
 
     void write_settings(const std::string& text) const
     {
-        std::ofstream(dir / "settings", std::ios::binary) << text;
+        std::ofstream(dir_ / "settings", std::ios::binary) << text;
     }
     void page(const std::string& program, const std::string& text) const
     {
-        const std::filesystem::path folder = dir / "tree" / program;
+        const std::filesystem::path folder = dir_ / "tree" / program;
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(
             build_settings::current().source_dir + "/" + program + "/main.cpp", folder / "main.cpp",
@@ -329,7 +332,7 @@ struct Tree {
     std::string read(const std::string& file) const
     {
         std::string text;
-        pages::read_file((dir / file).string(), text);
+        pages::read_file((dir_ / file).string(), text);
         return text;
     }
     // Runs a tool of this build's tests/ folder, or the file given, on these
@@ -345,11 +348,15 @@ struct Tree {
         command.insert(command.end(), words.begin() + 1, words.end());
         for (std::string& word : command)
             if (word == "{settings}")
-                word = "--settings=" + (dir / "settings").string();
+                word = "--settings=" + (dir_ / "settings").string();
         demo_test::Streams streams;
         streams.error_to_output = true;
         return demo_test::run_command(command, "", streams, std::chrono::minutes(2));
     }
+
+private:
+    std::filesystem::path dir_;
+    std::string settings_;
 };
 
 const char* const trydivide_change =
@@ -377,19 +384,19 @@ TEST(WritePages, WritesEachBlockInItsPlace)
                             "```\n\nBetween them.\n\n## The second\n\n```console\n"
                             "$ ./run calldivide\nAttempted to divide by zero\nA line more\n" +
                                 end + "\nAfter them.\n");
-    tree.page("trydivide", "# Typed\n\n## Plain\n\n```console\n$ ./run trydivide\n"
-                           "Enter two numbers:10 2\nValue of var1 is: 10\n```\n\n## A change\n\n" +
-                               std::string(trydivide_change) +
-                               "\n<details>\n\n```console\n$ ./run trydivide\n"
-                               "run: building trydivide\nEnter two numbers:10 0\n```\n\n"
-                               "</details>\n");
+    const std::string typed_page =
+        "# Typed\n\n## Plain\n\n```console\n$ ./run trydivide\nEnter two numbers:10 2\n"
+        "Value of var1 is: 10\n```\n\n## A change\n\n" +
+        std::string(trydivide_change) +
+        "\n<details>\n\n```console\n$ ./run trydivide\nrun: building trydivide\n"
+        "Enter two numbers:10 0\n```\n\n</details>\n";
+    tree.page("trydivide", typed_page);
     const std::string broken = "# A block that breaks a rule\n\n## Elided\n\n```console\n"
                                "$ ./run multicatch\n...\nCaught: A\n```\n";
     tree.page("multicatch", broken + "\n## Kept\n\n```console\n$ ./run multicatch\n```\n");
     const demo_test::Run built = tree.run({"pages", "build-changes", "{settings}"});
     ASSERT_EQ(demo_test::outcome(built), "exit status 0") << built.out;
     // The pages of the programs named alone, then all.
-    const std::string typed_page = tree.read("tree/trydivide/README.md");
     const demo_test::Run one = tree.run({"records_test", "{settings}", "--write", "calldivide"});
     EXPECT_EQ(demo_test::outcome(one), "exit status 0") << one.out;
     EXPECT_EQ(tree.read("tree/trydivide/README.md"), typed_page);
@@ -450,17 +457,17 @@ TEST(ChangeBuilt, IsBuiltAgainWhenItsCommandsOrTheToolChange)
     const std::size_t at = commands.find(" -o " + own);
     ASSERT_NE(at, std::string::npos) << commands;
     commands.insert(at, " -DA_SETTING_OF_THE_PROGRAM");
-    std::ofstream(tree.dir / "compile_commands.json", std::ios::binary) << commands;
-    std::string text = tree.settings_text;
+    std::ofstream(tree.dir() / "compile_commands.json", std::ios::binary) << commands;
+    std::string text = tree.settings();
     const std::size_t line = text.find("compile_commands=");
     text.replace(line, text.find('\n', line) - line,
-                 "compile_commands=" + (tree.dir / "compile_commands.json").string());
+                 "compile_commands=" + (tree.dir() / "compile_commands.json").string());
     tree.write_settings(text);
     const std::string defined = key_after();
     EXPECT_NE(defined, first) << "the program's compile command changed";
 
     // The link command.
-    text = tree.settings_text;
+    text = tree.settings();
     const std::size_t link = text.find("\nlink=");
     ASSERT_NE(link, std::string::npos);
     text.insert(text.find('\n', link + 1), "|-s");
@@ -470,7 +477,7 @@ TEST(ChangeBuilt, IsBuiltAgainWhenItsCommandsOrTheToolChange)
     EXPECT_NE(linked, defined);
 
     // The diff, and the program's file it is made to.
-    tree.write_settings(tree.settings_text);
+    tree.write_settings(tree.settings());
     std::string change = trydivide_change;
     change.replace(change.find("First: "), 7, "One: ");
     tree.page("trydivide", "# A change\n\n## A change\n\n" + change +
@@ -479,12 +486,12 @@ TEST(ChangeBuilt, IsBuiltAgainWhenItsCommandsOrTheToolChange)
                                "</details>\n");
     const std::string diff_changed = key_after();
     EXPECT_NE(diff_changed, first) << "the diff changed";
-    std::ofstream(tree.dir / "tree" / "trydivide" / "main.cpp", std::ios::app) << "// more\n";
+    std::ofstream(tree.dir() / "tree" / "trydivide" / "main.cpp", std::ios::app) << "// more\n";
     const std::string listing_changed = key_after();
     EXPECT_NE(listing_changed, diff_changed) << "the program's file changed";
 
     // The tool: a copy of it with a byte more, which runs as it did.
-    const std::string tool = (tree.dir / "pages").string();
+    const std::string tool = (tree.dir() / "pages").string();
     std::filesystem::copy_file(std::filesystem::path(settings.built_dir).parent_path() / "pages",
                                tool);
     std::ofstream(tool, std::ios::binary | std::ios::app) << '\n';

@@ -190,7 +190,7 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
         // or an HTML one, <a href="target">, lands where no check looks:
         // refused, for the inline form that is.
         const std::size_t bracket = line.find_first_not_of(' ');
-        if ((bracket != std::string::npos && bracket <= 3 && line[bracket] == '[' &&
+        if ((bracket <= 3 && line[bracket] == '[' &&
              line.find("]:", bracket) != std::string::npos) ||
             outside_code(line).find("][") != std::string::npos)
             page.unread_links.emplace_back(number, "a reference-style link");

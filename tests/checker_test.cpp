@@ -249,4 +249,256 @@ TEST(Runner, WritesANamedFileAnewAndEndsAChildOnTime)
 #endif
 }
 
+// A console block that differs is written back as the build shows it, with
+// the status of a Windows console as cmd shows it, not in ./run's words.
+TEST(WritePages, WritesAWindowsStatusAsCmdShowsIt)
+{
+    const build_settings::Settings& settings = build_settings::current();
+    pages::Record record;
+    record.program = "calldivide";
+    record.where = "page.md:3: 'A Windows run'";
+    pages::PageRun run;
+    run.command = "> build\\bin\\calldivide.exe";
+    run.screen = "Attempted to divide by zero\n";
+    run.first_line = 3;
+    record.shows = run;
+    pages::Setup setup;
+    setup.program = settings.programs_dir + "/calldivide" + settings.exe_suffix;
+    setup.windows = settings.windows;
+    setup.source_dir = settings.source_dir;
+    // On Linux, a status a Windows program could end with, given by a shell
+    // that runs the program and then exits with it.
+    std::string status = "0";
+#ifndef _WIN32
+    setup.launcher = {"sh", "-c", "\"$0\" && exit 3"};
+    status = "3";
+#endif
+    const pages::Outcome outcome = pages::check(record, setup);
+    EXPECT_EQ(outcome.block, "> build\\bin\\calldivide.exe\nAttempted to divide by zero\n"
+                             "Exception caught\nEnd of the program\n> echo %ERRORLEVEL%\n" +
+                                 status + "\n");
+}
+
+#ifndef _WIN32
+// The pages' tool and the records' binary of this build, and a tree of the
+// test's own: its pages and programs' files, and settings that name them,
+// for this build's programs and commands.
+class Tree {
+public:
+    explicit Tree(const char* folder)
+        : dir_(std::filesystem::path(build_settings::current().built_dir).parent_path() / "work" /
+               folder)
+    {
+        const build_settings::Settings& build = build_settings::current();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "built");
+        std::string text;
+        const std::string file =
+            (std::filesystem::path(build.built_dir).parent_path() / "settings").string();
+        EXPECT_TRUE(pages::read_file(file, text)) << file;
+        for (const std::string& line : pages::lines_of(text)) {
+            const std::string name = line.substr(0, line.find('='));
+            if (name == "source_dir")
+                settings_ += "source_dir=" + (dir_ / "tree").string() + "\n";
+            else if (name == "built_dir")
+                settings_ += "built_dir=" + (dir_ / "built").string() + "\n";
+            else if (name == "checker_fixtures")
+                settings_ += "checker_fixtures=false\n";
+            else
+                settings_ += line + "\n";
+        }
+        write_settings(settings_);
+    }
+    ~Tree() { std::filesystem::remove_all(dir_); }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    const std::filesystem::path& dir() const { return dir_; }
+    const std::string& settings() const { return settings_; }
+
+    void write_settings(const std::string& text) const
+    {
+        std::ofstream(dir_ / "settings", std::ios::binary) << text;
+    }
+    void page(const std::string& program, const std::string& text) const
+    {
+        const std::filesystem::path folder = dir_ / "tree" / program;
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(
+            build_settings::current().source_dir + "/" + program + "/main.cpp", folder / "main.cpp",
+            std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(folder / "README.md", std::ios::binary) << text;
+    }
+    std::string read(const std::string& file) const
+    {
+        std::string text;
+        pages::read_file((dir_ / file).string(), text);
+        return text;
+    }
+    // Runs a tool of this build's tests/ folder, or the file given, on these
+    // settings.
+    demo_test::Run run(const std::vector<std::string>& words, const std::string& tool = "") const
+    {
+        std::vector<std::string> command = {
+            tool.empty()
+                ? (std::filesystem::path(build_settings::current().built_dir).parent_path() /
+                   words[0])
+                      .string()
+                : tool};
+        command.insert(command.end(), words.begin() + 1, words.end());
+        for (std::string& word : command)
+            if (word == "{settings}")
+                word = "--settings=" + (dir_ / "settings").string();
+        demo_test::Streams streams;
+        streams.error_to_output = true;
+        return demo_test::run_command(command, "", streams, std::chrono::minutes(2));
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::string settings_;
+};
+
+const char* const trydivide_change =
+    "```diff\n"
+    "--- a/trydivide/main.cpp\n"
+    "+++ b/trydivide/main.cpp\n"
+    "@@ -20,3 +20,3 @@ int main()\n"
+    "     std::cin >> var1 >> var2;\n"
+    "-    std::cout << \"Value of var1 is: \" << var1 << std::endl;\n"
+    "+    std::cout << \"First: \" << var1 << std::endl;\n"
+    "     std::cout << \"Value of var2 is: \" << var2 << std::endl;\n"
+    "```\n";
+
+// The write mode, as tests/write-pages runs it, on pages of its own: every
+// block that differs is written in its place, though a block above it grew;
+// the typed input goes back after the prompt, after a change's build lines
+// too; a block that breaks a rule of the page is left as it is, and the
+// rest of the page written; only the pages of the programs named, where any
+// are.
+TEST(WritePages, WritesEachBlockInItsPlace)
+{
+    const Tree tree("write_pages");
+    const std::string end = "End of the program\n```\n";
+    tree.page("calldivide", "# Two runs\n\n## The first grows\n\n```console\n$ ./run calldivide\n"
+                            "```\n\nBetween them.\n\n## The second\n\n```console\n"
+                            "$ ./run calldivide\nAttempted to divide by zero\nA line more\n" +
+                                end + "\nAfter them.\n");
+    const std::string typed_page =
+        "# Typed\n\n## Plain\n\n```console\n$ ./run trydivide\nEnter two numbers:10 2\n"
+        "Value of var1 is: 10\n```\n\n## A change\n\n" +
+        std::string(trydivide_change) +
+        "\n<details>\n\n```console\n$ ./run trydivide\nrun: building trydivide\n"
+        "Enter two numbers:10 0\n```\n\n</details>\n";
+    tree.page("trydivide", typed_page);
+    const std::string broken = "# A block that breaks a rule\n\n## Elided\n\n```console\n"
+                               "$ ./run multicatch\n...\nCaught: A\n```\n";
+    tree.page("multicatch", broken + "\n## Kept\n\n```console\n$ ./run multicatch\n```\n");
+    const demo_test::Run built = tree.run({"pages", "build-changes", "{settings}"});
+    ASSERT_EQ(demo_test::outcome(built), "exit status 0") << built.out;
+    // The pages of the programs named alone, then all.
+    const demo_test::Run one = tree.run({"records_test", "{settings}", "--write", "calldivide"});
+    EXPECT_EQ(demo_test::outcome(one), "exit status 0") << one.out;
+    EXPECT_EQ(tree.read("tree/trydivide/README.md"), typed_page);
+    const demo_test::Run written = tree.run({"records_test", "{settings}", "--write"});
+    EXPECT_EQ(demo_test::outcome(written), "exit status 1") << written.out;
+    EXPECT_NE(written.out.find("write-pages: left multicatch/README.md:6 as it is: it breaks a "
+                               "rule of the page"),
+              std::string::npos)
+        << written.out;
+
+    const std::string shown = "Attempted to divide by zero\nException caught\n" + end;
+    EXPECT_EQ(tree.read("tree/calldivide/README.md"),
+              "# Two runs\n\n## The first grows\n\n```console\n$ ./run calldivide\n" + shown +
+                  "\nBetween them.\n\n## The second\n\n```console\n$ ./run calldivide\n" + shown +
+                  "\nAfter them.\n");
+    const std::string rest = "Value of var2 is: 0\nAttempted to divide by zero\n"
+                             "Exception caught\nEnd of program\n```\n";
+    EXPECT_EQ(tree.read("tree/trydivide/README.md"),
+              "# Typed\n\n## Plain\n\n```console\n$ ./run trydivide\nEnter two numbers:10 2\n"
+              "Value of var1 is: 10\nValue of var2 is: 2\n"
+              "After division, the resultant value is: 5\nEnd of program\n```\n\n## A change\n\n" +
+                  std::string(trydivide_change) +
+                  "\n<details>\n\n```console\n$ ./run trydivide\nrun: building trydivide\n"
+                  "Enter two numbers:10 0\nFirst: 10\n" +
+                  rest + "\n</details>\n");
+    EXPECT_EQ(tree.read("tree/multicatch/README.md"),
+              broken + "\n## Kept\n\n```console\n$ ./run multicatch\nMultiple catch statements\n"
+                       "Caught: A\nCaught: 0\nCaught: 2\nCaught: 10\n```\n");
+}
+
+// The build step keeps a change it built from the same text with the same
+// commands, by the same tool: a change to the program's compile command, to
+// its link command, to the diff or the program's file, or to the pages' tool
+// builds it again.
+TEST(ChangeBuilt, IsBuiltAgainWhenItsCommandsOrTheToolChange)
+{
+    const Tree tree("change_key");
+    tree.page("trydivide", "# A change\n\n## A change\n\n" + std::string(trydivide_change) +
+                               "\n<details>\n\n```console\n$ ./run trydivide\n"
+                               "run: building trydivide\nEnter two numbers:10 0\n```\n\n"
+                               "</details>\n");
+    const std::string key_file = "built/trydivide.lesson.a_change/key";
+    const auto key_after = [&](const std::string& tool = "") {
+        const demo_test::Run built = tree.run({"pages", "build-changes", "{settings}"}, tool);
+        EXPECT_EQ(demo_test::outcome(built), "exit status 0") << built.out;
+        EXPECT_EQ(tree.read("built/trydivide.lesson.a_change/outcome"), "built");
+        return tree.read(key_file);
+    };
+    const std::string first = key_after();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(key_after(), first) << "built again from the same text and commands";
+
+    // The program's own command, as a definition given to its target makes it.
+    std::string commands;
+    const build_settings::Settings& settings = build_settings::current();
+    ASSERT_TRUE(pages::read_file(settings.compile_commands, commands));
+    const std::string own = "CMakeFiles/trydivide.dir/";
+    const std::size_t at = commands.find(" -o " + own);
+    ASSERT_NE(at, std::string::npos) << commands;
+    commands.insert(at, " -DA_SETTING_OF_THE_PROGRAM");
+    std::ofstream(tree.dir() / "compile_commands.json", std::ios::binary) << commands;
+    std::string text = tree.settings();
+    const std::size_t line = text.find("compile_commands=");
+    text.replace(line, text.find('\n', line) - line,
+                 "compile_commands=" + (tree.dir() / "compile_commands.json").string());
+    tree.write_settings(text);
+    const std::string defined = key_after();
+    EXPECT_NE(defined, first) << "the program's compile command changed";
+
+    // The link command.
+    text = tree.settings();
+    const std::size_t link = text.find("\nlink=");
+    ASSERT_NE(link, std::string::npos);
+    text.insert(text.find('\n', link + 1), "|-s");
+    tree.write_settings(text);
+    const std::string linked = key_after();
+    EXPECT_NE(linked, first) << "the link command changed";
+    EXPECT_NE(linked, defined);
+
+    // The diff, and the program's file it is made to.
+    tree.write_settings(tree.settings());
+    std::string change = trydivide_change;
+    change.replace(change.find("First: "), 7, "One: ");
+    tree.page("trydivide", "# A change\n\n## A change\n\n" + change +
+                               "\n<details>\n\n```console\n$ ./run trydivide\n"
+                               "run: building trydivide\nEnter two numbers:10 0\n```\n\n"
+                               "</details>\n");
+    const std::string diff_changed = key_after();
+    EXPECT_NE(diff_changed, first) << "the diff changed";
+    std::ofstream(tree.dir() / "tree" / "trydivide" / "main.cpp", std::ios::app) << "// more\n";
+    const std::string listing_changed = key_after();
+    EXPECT_NE(listing_changed, diff_changed) << "the program's file changed";
+
+    // The tool: a copy of it with a byte more, which runs as it did.
+    const std::string tool = (tree.dir() / "pages").string();
+    std::filesystem::copy_file(std::filesystem::path(settings.built_dir).parent_path() / "pages",
+                               tool);
+    std::ofstream(tool, std::ios::binary | std::ios::app) << '\n';
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    EXPECT_NE(key_after(tool), listing_changed) << "the pages' tool changed";
+}
+#endif
+
 }  // namespace

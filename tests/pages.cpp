@@ -3,13 +3,17 @@
 //   pages blocks PAGE HEADING KIND [NUMBER]
 //       prints the blocks of one kind under one heading of a page, or only
 //       the NUMBERth of them: how CI reads the README's commands.
+//   pages spans PAGE HEADING
+//       prints the code spans of the prose under one heading, one a line:
+//       how CI finds the commands the README shows outside its blocks.
 //   pages build-changes --settings=FILE
 //       builds the change of each record that has one, each in a folder of
 //       the build's built_dir named for the record, as the build compiles
 //       its program: with the program's own command from the build's
 //       compile_commands.json, then linked with the build's link command.
 //       FILE is the build's settings (support/build_settings.h). A change
-//       built from the same text with the same commands is kept.
+//       built from the same text with the same commands, by this same
+//       tool, is kept.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -52,6 +56,24 @@ int print_blocks(int argc, char** argv)
                   << "'\n";
         return 1;
     }
+    return 0;
+}
+
+// The code spans of a page's prose under one heading, one a line.
+int print_spans(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: pages spans PAGE HEADING\n";
+        return 2;
+    }
+    pages::Page page;
+    if (!pages::read_page(argv[2], argv[2], page)) {
+        std::cerr << "pages: " << argv[2] << " cannot be read\n";
+        return 1;
+    }
+    for (const pages::Span& span : page.spans)
+        if (span.heading == argv[3])
+            std::cout << span.text << "\n";
     return 0;
 }
 
@@ -136,12 +158,13 @@ std::vector<std::string> compile_command(const std::string& commands, const std:
 
 struct Options {
     std::string out, source, commands;
+    std::string tool;  // this tool's own file, by its key: how it builds is in it
     std::vector<std::string> launcher, link;
     pages::Build build;
 };
 
 // Builds one record's change in dir, unless what is there was built from the
-// same text with the same commands.
+// same text with the same commands, by this same tool.
 void build_change(const Options& options, const pages::Record& record, const std::string& commands)
 {
     const std::string dir = options.out + "/" + record.name;
@@ -164,7 +187,9 @@ void build_change(const Options& options, const pages::Record& record, const std
                                   (options.build.windows ? ".exe" : "");
                        return word == "{object}" ? object : word;
                    });
-    std::string all = pages::source_key(record.diff, listing);
+    // A change is kept only where it was built from the same text, with the
+    // same commands, by the same tool.
+    std::string all = pages::source_key(record.diff, listing) + "\n" + options.tool;
     for (const std::string& word : compile)
         all += "\n" + word;
     for (const std::string& word : link)
@@ -240,6 +265,12 @@ int build_changes(int argc, char** argv)
     options.build.suite_tests = settings.suite_tests;
     options.build.windows = settings.windows;
     options.build.checker_fixtures = settings.checker_fixtures;
+    std::string tool;
+    if (!pages::read_file("/proc/self/exe", tool) && !pages::read_file(argv[0], tool)) {
+        std::cerr << "pages: its own file, " << argv[0] << ", cannot be read\n";
+        return 1;
+    }
+    options.tool = pages::source_key(tool, "");
     std::string commands;
     if (!pages::read_file(options.commands, commands)) {
         std::cerr << "pages: " << options.commands << " cannot be read: the build writes it where "
@@ -295,9 +326,11 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "blocks") == 0)
         return print_blocks(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "spans") == 0)
+        return print_spans(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "build-changes") == 0)
         return build_changes(argc, argv);
-    std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages build-changes "
-                 "--settings=FILE\n";
+    std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages spans PAGE "
+                 "HEADING\n       pages build-changes --settings=FILE\n";
     return 2;
 }

@@ -127,6 +127,7 @@ void register_tests(const pages::Build& build, const std::string& programs_dir, 
 int write_pages(const pages::Build& build, const std::vector<std::string>& programs)
 {
     std::map<std::string, std::map<int, std::pair<int, std::string>>> blocks;
+    std::vector<std::string> left;
     for (const pages::Entry& entry : pages::suite(build)) {
         const pages::Record& record = entry.record;
         const pages::PageRun* run = pages::run_of(record);
@@ -135,9 +136,13 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
             (!programs.empty() &&
              std::find(programs.begin(), programs.end(), record.program) == programs.end()))
             continue;
-        // A block that breaks a rule of the page is left for its author.
-        if (!record.errors.empty())
+        // A block that breaks a rule of the page is left for its author, and
+        // said to be.
+        if (!record.errors.empty()) {
+            left.push_back(fs::relative(run->page, build.source_dir).generic_string() + ":" +
+                           std::to_string(run->first_line));
             continue;
+        }
         const pages::Outcome outcome =
             pages::check(record, setup_for(build, entry, build_settings::current().programs_dir));
         if (!outcome.differences.empty() && !outcome.block.empty())
@@ -165,11 +170,14 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
             std::ofstream(page, std::ios::binary) << out;
         }
     }
-    if (written.empty())
+    if (written.empty() && left.empty())
         std::cout << "write-pages: every block is as this build shows it\n";
     for (const std::string& one : written)
         std::cout << "write-pages: wrote " << one << "\n";
-    return 0;
+    for (const std::string& one : left)
+        std::cout << "write-pages: left " << one
+                  << " as it is: it breaks a rule of the page, which its test names\n";
+    return left.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -87,6 +87,20 @@ bool has_scheme(const std::string& target)
     return letters > 0 && letters != std::string::npos && target[letters] == ':';
 }
 
+// A line of prose without its code spans, where [a][b] is code, not a link.
+std::string outside_code(const std::string& line)
+{
+    std::string text;
+    bool in_code = false;
+    for (char c : line) {
+        if (c == '`')
+            in_code = !in_code;
+        else if (!in_code)
+            text += c;
+    }
+    return text;
+}
+
 }  // namespace
 
 bool read_page(const std::string& path, const std::string& shown, Page& page)
@@ -94,13 +108,14 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
     std::string text;
     if (!read_file(path, text))
         return false;
-    page = Page{path, shown, {}, {}, {}};
+    page = Page{path, shown, {}, {}, {}, {}, {}};
     std::string heading;
     int heading_line = 0;
     bool in_block = false;
     bool in_details = false;
     int details_line = 0;
     int number = 0;
+    bool span_open = false;
     for (const std::string& line : lines_of(text)) {
         ++number;
         // A fence indented by up to three spaces, or made of tildes, is a
@@ -152,12 +167,44 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
                                         ": a </details> that closes no <details> section");
             in_details = false;
         }
-        // Links to a page, or to a heading: [text](page.md#anchor), (#anchor).
-        for (std::size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at)) {
-            const std::size_t end = line.find(')', at + 2);
+        // A code span may go on to the next line of its paragraph, its line
+        // end a space; one that a blank line or a fence ends is text.
+        if (starts_with(line, "```") || line.empty()) {
+            if (span_open)
+                page.spans.pop_back();
+            span_open = false;
+        }
+        else {
+            for (char c : line) {
+                if (c == '`' && !span_open)
+                    page.spans.push_back(Span{"", number, heading, heading_line});
+                else if (c != '`' && span_open)
+                    page.spans.back().text += c;
+                if (c == '`')
+                    span_open = !span_open;
+            }
+            if (span_open)
+                page.spans.back().text += ' ';
+        }
+        // A reference-style link, [text][label] with [label]: target below,
+        // or an HTML one, <a href="target">, lands where no check looks:
+        // refused, for the inline form that is.
+        const std::size_t bracket = line.find_first_not_of(' ');
+        if ((bracket <= 3 && line[bracket] == '[' &&
+             line.find("]:", bracket) != std::string::npos) ||
+            outside_code(line).find("][") != std::string::npos)
+            page.unread_links.emplace_back(number, "a reference-style link");
+        if (outside_code(line).find("<a ") != std::string::npos)
+            page.unread_links.emplace_back(number, "an HTML link");
+        // Links to a page, or to a heading: [text](page.md#anchor), (#anchor);
+        // in a code span, that is text.
+        const std::string prose = outside_code(line);
+        for (std::size_t at = prose.find("]("); at != std::string::npos;
+             at = prose.find("](", at)) {
+            const std::size_t end = prose.find(')', at + 2);
             if (end == std::string::npos)
                 break;
-            const std::string target = line.substr(at + 2, end - at - 2);
+            const std::string target = prose.substr(at + 2, end - at - 2);
             if (!has_scheme(target))
                 page.links.emplace_back(number, target);
             at = end;
@@ -294,6 +341,9 @@ std::string link_errors(const Page& page)
                 errors += at + "#" + anchor + " lands on no heading there\n";
         }
     }
+    for (const auto& [line, form] : page.unread_links)
+        errors += page.shown + ":" + std::to_string(line) + ": " + form +
+                  ", which the checker does not follow: write it inline, [text](target)\n";
     return errors;
 }
 
@@ -488,6 +538,51 @@ std::string tagged_block_error(const std::string& tag,
     return "";
 }
 
+// Text with each run of white space made one space, and none at its ends.
+std::string squeezed(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n';
+        if (!space)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+// A statement that the prose of a change quotes, a code span ending in ;
+// such as `throw e;`, is the program's: it must stand in main.cpp or in the
+// section's diff, or the prose speaks of code that the change does not make.
+std::string statement_errors(const Page& page, const std::string& program,
+                             const std::string& listing)
+{
+    std::map<int, std::string> changed;  // each section's diff, its lines' text
+    for (const Block& block : page.blocks)
+        if (block.kind == "diff")
+            for (const std::string& line : lines_of(block.text))
+                if (!starts_with(line, "@@") && !starts_with(line, "--- ") &&
+                    !starts_with(line, "+++ ") && !line.empty())
+                    changed[block.heading_line] += line.substr(1) + "\n";
+    const std::string code = squeezed(listing);
+    std::string errors;
+    for (const Span& span : page.spans) {
+        const std::string statement = squeezed(span.text);
+        const auto diff = changed.find(span.heading_line);
+        if (diff == changed.end() || !ends_with(statement, ";") ||
+            code.find(statement) != std::string::npos ||
+            squeezed(diff->second).find(statement) != std::string::npos)
+            continue;
+        errors += page.shown + ":" + std::to_string(span.line) + ": `" + statement +
+                  "` is a statement of the prose that neither " + program +
+                  "/main.cpp nor the section's diff holds\n";
+    }
+    return errors;
+}
+
 }  // namespace
 
 std::vector<Record> page_records(const Page& page, const std::string& program,
@@ -579,6 +674,7 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
                            "': " + misplaced + "\n";
     }
     finish_section();
+    page_errors += statement_errors(page, program, listing);
     // A wrong block anywhere fails every record of the page, and the page's
     // own record where it has none.
     if (!page_errors.empty()) {

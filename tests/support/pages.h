@@ -23,15 +23,28 @@ struct Block {
     bool collapsed = false;
 };
 
-// A page as a rendered page shows it: its blocks, its links (outside the
-// blocks) and what a renderer would show otherwise than the blocks read,
-// each problem as "LINE: what".
+// A code span of the page's prose, `like this`: its text, its line, and the
+// heading it stands under, and its line.
+struct Span {
+    std::string text;
+    int line = 0;
+    std::string heading;
+    int heading_line = 0;
+};
+
+// A page as a rendered page shows it: its blocks, its links and code spans
+// (outside the blocks) and what a renderer would show otherwise than the
+// blocks read, each problem as "LINE: what".
 struct Page {
     std::string path;
     std::string shown;  // the path as a failure names it
     std::vector<Block> blocks;
     std::vector<std::pair<int, std::string>> links;
+    // Links of a form the checker does not follow, refused: their lines and
+    // forms, such as a reference-style link.
+    std::vector<std::pair<int, std::string>> unread_links;
     std::vector<std::string> problems;
+    std::vector<Span> spans;
 };
 
 // Reads the page at path; false where there is no such file.
@@ -50,7 +63,7 @@ std::string test_name(const std::string& heading);
 std::string hunk_errors(const std::string& diff);
 
 // A line for each link of the page that lands on no file, or on no heading
-// of the page it names.
+// of the page it names, and for each link of a form it does not follow, which is refused.
 std::string link_errors(const Page& page);
 
 // What a case compares: standard output and standard error, apart.

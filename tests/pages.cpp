@@ -332,17 +332,20 @@ int replay(int argc, char** argv)
     const std::string& root = settings.source_dir;
     // Each program's file is taken back as it is committed after each run:
     // a change of the user's own would go with it.
-    for (const std::string& program : settings.programs)
-        if (!quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root)) {
-            std::cerr << "pages: " << program << "/main.cpp differs from what is committed, and "
-                      << "replay would undo it: run it in a clone\n";
-            return 1;
-        }
+    const auto changed = std::find_if(
+        settings.programs.begin(), settings.programs.end(), [&](const std::string& program) {
+            return !quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
+        });
+    if (changed != settings.programs.end()) {
+        std::cerr << "pages: " << *changed << "/main.cpp differs from what is committed, and "
+                  << "replay would undo it: run it in a clone\n";
+        return 1;
+    }
     std::vector<std::string> presets(argv + 3, argv + argc);
     if (presets.empty()) {
         presets.push_back("default");
-        for (const pages::Tag& tag : pages::known_tags())
-            presets.push_back(tag.name);
+        std::transform(pages::known_tags().begin(), pages::known_tags().end(),
+                       std::back_inserter(presets), [](const pages::Tag& tag) { return tag.name; });
     }
     int replayed = 0;
     int failed = 0;

@@ -91,6 +91,90 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     std::filesystem::remove_all(dir);
 }
 
+// What a terminal shows: the text of each line, as Wine's console draws it
+// with the cursor's moves and erasures, without colours; a sequence not
+// known stays, to be seen.
+TEST(TerminalScreen, IsTheTextOfEachLine)
+{
+    const struct {
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"a\r\nb\r\r\n", "a\nb\n"},
+        {"\x1b[?25lCaught:\x1b[K\x1b[1C0\x1b[?25h\r\n", "Caught: 0\n"},
+        {"\x1b[1mmain.cpp:\x1b[31m error\x1b[0m\r\n", "main.cpp: error\n"},
+        {"abc\rX\x1b[K\r\n", "X\n"},
+        {"end", "end"},
+        {"\x1b[2J\x1b]0;title\a", "\\e[2J\\e]0;title\a"},
+    };
+    for (const auto& one : cases)
+        EXPECT_EQ(pages::terminal_screen(one.bytes), one.shown) << one.bytes;
+}
+
+#ifndef _WIN32
+// Through ./run, the run is the command's, on a terminal: its last line says
+// how the program ended, and its own status must agree; a Windows block is
+// the screen Wine's console draws.
+TEST(Through, TakesTheCommandsScreenAndStatus)
+{
+    const auto dir = std::filesystem::path(build_settings::current().built_dir).parent_path() /
+                     "work" / "through";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto command = (dir / "run").string();
+    const struct {
+        const char* what;
+        const char* script;  // what the command does, in sh
+        bool windows;
+        const char* screen;
+        const char* ending;
+        const char* failure;  // "" where it passes
+    } cases[] = {
+        {"aborted",
+         "echo 'run: building calldivide'; echo A; echo 'run: calldivide: signal SIGABRT'; exit "
+         "134",
+         false, "run: building calldivide\nA\n", "signal SIGABRT", ""},
+        {"its status not the line's", "echo A; echo 'run: calldivide: signal SIGABRT'; exit 0",
+         false, "A\n", "signal SIGABRT",
+         "./run ended with exit status 0, where its last line says calldivide ended with signal "
+         "SIGABRT"},
+        {"a status that does not fit",
+         "echo A; echo 'run: calldivide: exit status -1073741676'; exit 1", true, "A\n",
+         "exit status -1073741676", ""},
+        {"ended without a line", "echo A; exit 3", false, "A\n", "exit status 0",
+         "./run ended with exit status 3, and no line of its own says how calldivide ended"},
+        {"Wine's console", "printf '\\033[?25lA\\033[K\\033[1Cb\\r\\n'; echo 'wine: a fault'", true,
+         "A b\n...\n", "exit status 0", ""},
+        {"the screen differs", "echo B", false, "A\n", "exit status 0",
+         "the screen, from line 4 of the page on, differs"},
+    };
+    for (const auto& one : cases) {
+        std::ofstream(command) << "#!/bin/sh\n" << one.script << "\n";
+        std::filesystem::permissions(command, std::filesystem::perms::owner_all);
+        pages::Record record;
+        record.program = "calldivide";
+        record.where = "page.md:3: 'A run'";
+        record.ending = one.ending;
+        pages::PageRun run;
+        run.command = one.windows ? "> build\\bin\\calldivide.exe" : "$ ./run calldivide";
+        run.screen = one.screen;
+        run.first_line = 3;
+        record.shows = run;
+        pages::Setup setup;
+        setup.through = {command};
+        setup.windows = one.windows;
+        setup.source_dir = dir.string();
+        const std::string failures = pages::failure_text(pages::check(record, setup));
+        if (std::string(one.failure).empty())
+            EXPECT_EQ(failures, "") << one.what;
+        else
+            EXPECT_NE(failures.find(one.failure), std::string::npos) << one.what << ":\n"
+                                                                     << failures;
+    }
+    std::filesystem::remove_all(dir);
+}
+#endif
+
 // A build's settings file: every setting once, each a NAME=VALUE line. A
 // file that is not one is refused, for what is wrong with it, before any
 // test is run on it.

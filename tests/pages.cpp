@@ -14,6 +14,15 @@
 //       FILE is the build's settings (support/build_settings.h). A change
 //       built from the same text with the same commands, by this same
 //       tool, is kept.
+//   pages replay --settings=FILE [PRESET...]
+//       runs each console block of every page as a learner does: through
+//       ./run --preset PRESET NAME (./run NAME for the plain blocks, of the
+//       default preset), on a terminal, in the project that FILE's build is
+//       of, the block's change made first with git apply and undone after,
+//       and compares what the terminal shows as the records are compared.
+//       A Windows block, which shows the run alone, is run once its change
+//       is built. Every preset a page has a block for, or those named. It
+//       changes the programs' files while it runs: run it in a clone.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -236,6 +245,23 @@ void build_change(const Options& options, const pages::Record& record, const std
     std::ofstream(dir + "/key", std::ios::binary) << key;
 }
 
+// Reads the settings that --settings=FILE names; false, with the reason
+// said, where it cannot.
+bool read_settings(const std::string& option, build_settings::Settings& settings)
+{
+    const std::string file = option.substr(11);
+    std::string text;
+    if (!pages::read_file(file, text)) {
+        std::cerr << "pages: " << file << " cannot be read\n";
+        return false;
+    }
+    if (const std::string errors = build_settings::parse(text, settings); !errors.empty()) {
+        std::cerr << "pages: " << file << ": not a build's settings:\n" << errors;
+        return false;
+    }
+    return true;
+}
+
 int build_changes(int argc, char** argv)
 {
     const std::string option = argc == 3 ? argv[2] : "";
@@ -243,17 +269,9 @@ int build_changes(int argc, char** argv)
         std::cerr << "usage: pages build-changes --settings=FILE\n";
         return 2;
     }
-    const std::string file = option.substr(11);
-    std::string text;
     build_settings::Settings settings;
-    if (!pages::read_file(file, text)) {
-        std::cerr << "pages: " << file << " cannot be read\n";
+    if (!read_settings(option, settings))
         return 1;
-    }
-    if (const std::string errors = build_settings::parse(text, settings); !errors.empty()) {
-        std::cerr << "pages: " << file << ": not a build's settings:\n" << errors;
-        return 1;
-    }
     Options options;
     options.out = settings.built_dir;
     options.source = options.build.source_dir = settings.source_dir;
@@ -320,6 +338,114 @@ int build_changes(int argc, char** argv)
     return 0;
 }
 
+// A command in the project's folder, its output on a pipe; true where it
+// exited with status 0.
+bool quietly(const std::vector<std::string>& argv, const std::string& dir,
+             const std::string& input = "")
+{
+    demo_test::Streams streams;
+    streams.error_to_output = true;
+    streams.working_directory = dir;
+    return demo_test::outcome(demo_test::run_command(argv, input, streams,
+                                                     std::chrono::minutes(5))) == "exit status 0";
+}
+
+int replay(int argc, char** argv)
+{
+    const std::string option = argc >= 3 ? argv[2] : "";
+    if (!pages::starts_with(option, "--settings=")) {
+        std::cerr << "usage: pages replay --settings=FILE [PRESET...]\n";
+        return 2;
+    }
+    build_settings::Settings settings;
+    if (!read_settings(option, settings))
+        return 1;
+    const std::string& root = settings.source_dir;
+    // Each program's file is taken back as it is committed after each run:
+    // a change of the user's own would go with it.
+    const auto changed = std::find_if(
+        settings.programs.begin(), settings.programs.end(), [&](const std::string& program) {
+            return !quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
+        });
+    if (changed != settings.programs.end()) {
+        std::cerr << "pages: " << *changed << "/main.cpp differs from what is committed, and "
+                  << "replay would undo it: run it in a clone\n";
+        return 1;
+    }
+    std::vector<std::string> presets(argv + 3, argv + argc);
+    if (presets.empty()) {
+        presets.push_back("default");
+        std::transform(pages::known_tags().begin(), pages::known_tags().end(),
+                       std::back_inserter(presets), [](const pages::Tag& tag) { return tag.name; });
+    }
+    int replayed = 0;
+    int failed = 0;
+    for (const std::string& preset : presets) {
+        const std::string tag = preset == "default" ? "" : preset;
+        const auto known = std::find_if(pages::known_tags().begin(), pages::known_tags().end(),
+                                        [&](const pages::Tag& one) { return one.name == tag; });
+        if (!tag.empty() && known == pages::known_tags().end()) {
+            std::cerr << "pages: no block is of the preset '" << preset << "'\n";
+            return 2;
+        }
+        const bool windows = known != pages::known_tags().end() && known->windows;
+        std::vector<std::string> command = {root + "/run"};
+        if (!tag.empty())
+            command.insert(command.end(), {"--preset", preset});
+        for (const std::string& program : settings.programs) {
+            pages::Page page;
+            std::string listing;
+            pages::read_file(root + "/" + program + "/main.cpp", listing);
+            if (!pages::read_page(root + "/" + program + "/README.md", program + "/README.md",
+                                  page))
+                continue;  // the records' tests say it is missing
+            std::vector<std::string> tags;
+            if (!tag.empty())
+                tags.push_back(tag);
+            for (const pages::Record& record :
+                 pages::page_records(page, program, tags, listing, program + ".lesson.")) {
+                const pages::PageRun* run = pages::run_of(record);
+                if (run == nullptr || run->tag != tag)
+                    continue;
+                ++replayed;
+                std::vector<std::string> through = command;
+                through.push_back(program);
+                // Built as committed first: the page's first run shows no
+                // build, nor does the first use of a preset show.
+                quietly(through, root);
+                if (!record.diff.empty() && !quietly({"git", "apply"}, root, record.diff))
+                    std::cerr << record.where << ": git apply refuses the change\n";
+                if (windows && !record.diff.empty())
+                    quietly(through, root);
+                pages::Setup setup;
+                setup.through = through;
+                setup.windows = windows;
+                setup.reads_input =
+                    std::find(settings.reading_input.begin(), settings.reading_input.end(),
+                              program) != settings.reading_input.end();
+                setup.source_dir = root;
+                const pages::Outcome outcome = pages::check(record, setup);
+                quietly({"git", "checkout", "--", program + "/main.cpp"}, root);
+                std::string shown;
+                for (std::size_t i = 0; i < through.size(); ++i)
+                    shown += (i == 0 ? "./run" : " " + through[i]);
+                if (pages::failed(outcome)) {
+                    ++failed;
+                    std::cout << "pages: " << record.where << ", through " << shown
+                              << ", differs:\n"
+                              << pages::failure_text(outcome);
+                }
+                else {
+                    std::cout << "pages: " << record.where << ": as " << shown << " shows it\n";
+                }
+            }
+        }
+    }
+    std::cout << "pages: " << replayed << " blocks replayed through ./run, " << failed
+              << " differ\n";
+    return failed == 0 && replayed > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -330,7 +456,10 @@ int main(int argc, char** argv)
         return print_spans(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "build-changes") == 0)
         return build_changes(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "replay") == 0)
+        return replay(argc, argv);
     std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages spans PAGE "
-                 "HEADING\n       pages build-changes --settings=FILE\n";
+                 "HEADING\n       pages build-changes --settings=FILE\n       pages replay "
+                 "--settings=FILE [PRESET...]\n";
     return 2;
 }

@@ -1,6 +1,9 @@
 #include "check.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
 
 #include <cstdlib>
 
@@ -55,6 +58,74 @@ std::string failure_text(const Outcome& outcome)
         all += difference.what + "\n--- expected\n" + difference.expected + "\n--- got\n" +
                difference.got + "\n---\n";
     return all;
+}
+
+std::string terminal_screen(const std::string& bytes)
+{
+    std::string screen;
+    std::string line;  // its cells; '\0' for one nothing was written in
+    std::size_t column = 0;
+    const auto put = [&](const std::string& text) {
+        for (char c : text) {
+            if (line.size() <= column)
+                line.resize(column + 1, '\0');
+            line[column++] = c;
+        }
+    };
+    const auto end_line = [&] {
+        while (!line.empty() && line.back() == '\0')
+            line.pop_back();
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        screen += line;
+        line.clear();
+        column = 0;
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            end_line();
+            screen += '\n';
+            continue;
+        }
+        if (c == '\r') {
+            column = 0;
+            continue;
+        }
+        if (c == '\b') {
+            column -= column > 0 ? 1 : 0;
+            continue;
+        }
+        std::size_t end = i + 2;
+        while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) != 0 ||
+                                      bytes[end] == ';' || bytes[end] == '?'))
+            ++end;
+        if (c != '\x1b' || i + 1 >= bytes.size() || bytes[i + 1] != '[' || end >= bytes.size()) {
+            put(c == '\x1b' ? "\\e" : std::string(1, c));
+            continue;
+        }
+        // A control sequence: ESC [ PARAMETERS FINAL.
+        const std::string parameters = bytes.substr(i + 2, end - i - 2);
+        const std::size_t count =
+            parameters.empty() || parameters.find_first_not_of("0123456789") != std::string::npos
+                ? 1
+                : std::stoul(parameters);
+        const char final = bytes[end];
+        // The cursor shown or hidden, and colours and weights (a sanitizer's
+        // report on a terminal), change no cell's character.
+        const bool unseen = ((final == 'h' || final == 'l') && parameters == "?25") ||
+                            (final == 'm' && parameters.find('?') == std::string::npos);
+        if (final == 'K' && (parameters.empty() || parameters == "0"))
+            line.resize(std::min(line.size(), column));  // erased to the line's end
+        else if (final == 'C')
+            column += count;
+        else if (final == 'D')
+            column -= std::min(column, count);
+        else if (!unseen)
+            put("\\e[" + parameters + final);
+        i = end;
+    }
+    end_line();
+    return screen;
 }
 
 namespace {
@@ -153,9 +224,56 @@ Run run(const Setup& setup, const std::string& program, const std::string& input
         streams.output = Output::named;
         streams.output_path = output_to;
     }
+    if (!setup.through.empty()) {
+        streams.output = Output::terminal;
+        streams.error_to_output = true;
+        streams.working_directory = setup.source_dir;
+        Run got = demo_test::run_command(setup.through, input, streams, std::chrono::minutes(5));
+        got.out = terminal_screen(got.out);
+        return got;
+    }
     std::vector<std::string> argv = setup.windows ? std::vector<std::string>{} : setup.launcher;
     argv.push_back(program);
     return demo_test::run_command(argv, input, streams);
+}
+
+// How ./run's run ended, by its last line, which it takes off the screen;
+// its own exit status must be the one that line names.
+std::string ending_of_run(const Record& record, const Run& got, std::string& screen,
+                          Outcome& outcome)
+{
+    std::string ending = "exit status 0";
+    const std::string own = "run: " + record.program + ": ";
+    const std::size_t last = screen.rfind('\n', screen.size() > 1 ? screen.size() - 2 : 0);
+    const std::size_t start = last == std::string::npos ? 0 : last + 1;
+    const bool said = starts_with(screen.substr(start), own) && ends_with(screen, "\n");
+    if (said) {
+        ending = screen.substr(start + own.size(), screen.size() - start - own.size() - 1);
+        screen.resize(start);
+    }
+    // ./run exits with the program's status, 1 where it does not fit in an
+    // exit status or the program was not built, and 128 and the signal's
+    // number for a signal.
+    const std::string status = demo_test::outcome(got);
+    std::string expected = ending;
+    if (starts_with(ending, "exit status ")) {
+        const std::string number = ending.substr(12);
+        const bool small = number.size() <= 3 && !number.empty() &&
+                           number.find_first_not_of("0123456789") == std::string::npos &&
+                           std::stoi(number) <= 255;
+        expected = small ? ending : "exit status 1";
+    }
+    else if (ending == "not built") {
+        expected = "exit status 1";
+    }
+    const bool agrees = starts_with(ending, "signal ") ? got.exit_code > 128 && got.exit_code < 256
+                                                       : status == expected;
+    if (!agrees)
+        outcome.errors.push_back(
+            record.where + ": ./run ended with " + status +
+            (said ? ", where its last line says " + record.program + " ended with " + ending
+                  : ", and no line of its own says how " + record.program + " ended"));
+    return ending;
 }
 
 // The program a record runs: the build's own, or the record's change as the
@@ -174,7 +292,8 @@ struct Program {
 bool program_of(const Record& record, const Setup& setup, Program& program, Outcome& outcome)
 {
     program.path = setup.program;
-    if (record.diff.empty())
+    // Through ./run, the change is made in the project, and ./run builds it.
+    if (record.diff.empty() || !setup.through.empty())
         return true;
     std::string listing, key, result, log;
     read_file(setup.source_dir + "/" + record.program + "/main.cpp", listing);
@@ -245,20 +364,34 @@ Typed typed_input(const Record& record, const Setup& setup, const std::string& p
     if (!setup.reads_input || record.has_input)
         return typed;
     std::string alone = run(setup, program, "", true).out;
-    if (setup.windows)
+    if (setup.windows && setup.through.empty())
         alone = from_windows(alone, record.where + ": the screen", outcome);
-    const std::size_t first_end = screen.find('\n');
-    const std::string first_line =
-        screen.substr(0, first_end == std::string::npos ? screen.size() : first_end + 1);
+    // Through ./run, its lines for building come first, in the run on no
+    // input too: the prompt is on the first line after them.
+    std::size_t from = 0;
+    for (std::size_t end = screen.find('\n');
+         !setup.through.empty() && end != std::string::npos &&
+         alone.compare(from, end + 1 - from, screen, from, end + 1 - from) == 0;
+         end = screen.find('\n', from))
+        from = end + 1;
+    const std::size_t first_end = screen.find('\n', from);
+    const std::string first_line = screen.substr(
+        from, first_end == std::string::npos ? std::string::npos : first_end + 1 - from);
     std::size_t length = 0;
-    while (length < first_line.size() && length < alone.size() &&
-           first_line[length] == alone[length])
+    while (length < first_line.size() && from + length < alone.size() &&
+           first_line[length] == alone[from + length])
         ++length;
     if (length < first_line.size()) {
         typed.text = first_line.substr(length);
         typed.input = typed.text;
-        typed.prompt = screen.substr(0, length);
-        screen = typed.prompt + screen.substr(first_line.size());
+        typed.prompt = screen.substr(0, from + length);
+        screen = typed.prompt + screen.substr(from + first_line.size());
+    }
+    // The run on no input built the change; the learner's run builds it, and
+    // shows it: the file is newer again than the program.
+    if (!setup.through.empty() && !record.diff.empty() && starts_with(screen, "run: building ")) {
+        const std::filesystem::path file = setup.source_dir + "/" + record.program + "/main.cpp";
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
     }
     return typed;
 }
@@ -279,6 +412,17 @@ std::string block_shown(const Record& record, const PageRun& page_run,
     else if (ending != "exit status 0")
         block += "run: " + record.program + ": " + ending + "\n";
     return block;
+}
+
+// Whether the block is of a preset that builds every program in a mode of
+// its own: only that preset's build takes it, in that mode, and compares
+// what the compiler says there.
+bool in_own_mode(const PageRun& page_run)
+{
+    const std::vector<Tag>& tags = known_tags();
+    return std::any_of(tags.begin(), tags.end(), [&](const Tag& tag) {
+        return tag.name == page_run.tag && !tag.standard.empty();
+    });
 }
 
 // In a build whose programs are in another language mode than ./run's, the
@@ -324,9 +468,11 @@ std::string compare_screen(const Record& record, const PageRun& page_run, const 
         const Run got = run(setup, program.path, typed.input, true);
         ending = demo_test::outcome(got);
         std::string shown_run = got.out;
-        if (setup.windows)
+        if (!setup.through.empty())
+            ending = ending_of_run(record, got, shown_run, outcome);
+        else if (setup.windows)
             shown_run = from_windows(shown_run, record.where + ": the screen", outcome);
-        if (setup.other_mode)
+        if (setup.other_mode && setup.through.empty() && !in_own_mode(page_run))
             take_other_modes_building(record, page_run, shown_run, building, shown_building,
                                       screen);
         got_screen = building + shown_run;

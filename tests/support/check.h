@@ -15,13 +15,20 @@ struct Setup {
     std::vector<std::string> launcher;  // runs a program on Linux, such as valgrind
     bool windows = false;               // a Windows program: lines end in CR LF
     // A build whose programs are in a language mode of its own, not
-    // ./run's: there a page's compiler lines are not compared.
+    // ./run's: there a page's compiler lines are not compared, but where
+    // the block is of a preset of that mode (pages::Tag::standard).
     bool other_mode = false;
     bool reads_input = false;
     std::string built;  // where the build step left the record's change, built
     std::string work;   // a folder of the check's own
     std::string source_dir;
     std::string suffix;  // of a program's file
+    // Where set, the run is the learner's: this command, ./run [--preset
+    // TAG] NAME, run in source_dir on a terminal, the change made there
+    // first. Then what the terminal shows is compared whole, ./run's lines
+    // for building and for the ending its own, and its exit status must be
+    // the one its line names.
+    std::vector<std::string> through;
 };
 
 // A difference: what differs, what was expected, what came, and the page's
@@ -50,6 +57,13 @@ std::string fixture_verdict(const Outcome& outcome, const std::string& where,
 std::string failure_text(const Outcome& outcome);  // every failure, as one text
 
 Outcome check(const Record& record, const Setup& setup);
+
+// What a terminal shows of the bytes written to it, a line of text for each
+// line of cells: the line ends the terminal's line discipline writes (CR
+// LF), and the cursor's moves and erasures by which Wine's console draws
+// text there; colours change no character. A control sequence it does not
+// know stays in the text, as \e[, so that a difference shows it.
+std::string terminal_screen(const std::string& bytes);
 
 // What the build step leaves for a record's change: the key of what it was
 // built from (the diff and the program's file as they were).

@@ -350,13 +350,13 @@ std::string link_errors(const Page& page)
 const std::vector<Tag>& known_tags()
 {
     static const std::vector<Tag> tags = {
-        {"libcxx", "", false, false},
-        {"sanitize", "", false, false},
-        {"strict-clang", "Clang", false, false},
-        {"strict-gcc", "GNU", true, false},
-        {"mingw", "", false, true},
-        {"cxx17", "", false, false},
-        {"libcxx-cxx17", "", false, false},
+        {"libcxx", "", false, false, ""},
+        {"sanitize", "", false, false, ""},
+        {"strict-clang", "Clang", false, false, ""},
+        {"strict-gcc", "GNU", true, false, ""},
+        {"mingw", "", false, true, ""},
+        {"cxx17", "", false, false, "17"},
+        {"libcxx-cxx17", "", false, false, "17"},
     };
     return tags;
 }

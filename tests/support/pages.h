@@ -129,6 +129,10 @@ struct Tag {
     // its status as `echo %ERRORLEVEL%` shows it, and "..." for lines of
     // Windows' own. The tag of every build for Windows.
     bool windows = false;
+    // The language mode its preset builds every program in, "" where it is
+    // ./run's own: its blocks show what the compiler says in that mode, and
+    // only that preset's build takes them, which is in that mode.
+    std::string standard;
 };
 const std::vector<Tag>& known_tags();
 

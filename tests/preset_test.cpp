@@ -1,7 +1,9 @@
 // What a preset claims of its build, proved in that build: libcxx's standard
-// library is libc++; sanitize's AddressSanitizer reports what it finds, and
-// its locals left without an initializer are filled with a pattern; the
-// release presets' builds are optimized.
+// library is libc++; sanitize's AddressSanitizer reports what it finds,
+// UndefinedBehaviorSanitizer's first report ends the program, and its locals
+// left without an initializer are filled with a pattern; the release
+// presets' builds are optimized.
+#include <climits>
 #include <cstddef>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,19 @@ TEST(PresetDeathTest, SanitizeReportsAHeapBufferOverflow)
             delete[] numbers;
         },
         "AddressSanitizer: heap-buffer-overflow");
+}
+
+// Every report fatal, as the preset's name says: a report that let the
+// program go on would leave the rest of a run unchecked.
+TEST(PresetDeathTest, SanitizeEndsAtUndefinedBehaviour)
+{
+    EXPECT_EXIT(
+        {
+            volatile int largest = INT_MAX;
+            const int beyond = largest + 1;  // NOLINT: the fault the sanitizer must report
+            static_cast<void>(beyond);
+        },
+        ::testing::ExitedWithCode(1), "runtime error: signed integer overflow");
 }
 
 // Leaves bytes that differ from each other where the next call's locals go.

@@ -2,9 +2,10 @@
 // names the test, the call and the type thrown. An exception that ends the
 // program where no test can catch it, as a broken exception list does, then
 // fails that test alone, in words.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,20 @@ namespace {
 
 std::terminate_handler runtime_handler = nullptr;
 
+// The line goes out through C's stderr, not std::cerr: std::cerr is tied to
+// std::cout, which it would flush first, and a test that makes std::cout
+// throw would throw again from here, and the runtime would abort in silence.
 [[noreturn]] void report_and_exit()
 {
+    std::string line = "std::terminate was called";
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::cerr << "std::terminate was called";
     if (test != nullptr)
-        std::cerr << " in " << test->test_suite_name() << "." << test->name();
+        line += std::string(" in ") + test->test_suite_name() + "." + test->name();
     if (!current_call().empty())
-        std::cerr << ", while " << current_call() << " ran";
-    std::cerr << ", with " << current_exception_type() << std::endl;
+        line += ", while " + current_call() + " ran";
+    line += ", with " + current_exception_type() + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
     std::_Exit(1);
 }
 

@@ -3,9 +3,9 @@
 // that ends the program where no test can catch it, as a broken exception
 // list does, then fails that test alone, in words. A test that skips fails
 // too, and so does a run whose filter names no test.
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@ namespace {
 
 std::terminate_handler runtime_handler = nullptr;
 
-// The line goes out through C's stderr, not std::cerr: std::cerr is tied to
-// std::cout, which it would flush first, and a test that makes std::cout
-// throw would throw again from here, and the runtime would abort in silence.
+// std::cerr is tied to std::cout, which it would flush first: a test that
+// makes std::cout throw would throw again from here, and the runtime would
+// abort in silence. So it is untied first.
 [[noreturn]] void report_and_exit()
 {
     std::string line = "std::terminate was called";
@@ -30,8 +30,8 @@ std::terminate_handler runtime_handler = nullptr;
     if (!current_call().empty())
         line += ", while " + current_call() + " ran";
     line += ", with " + current_exception_type() + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    std::cerr.tie(nullptr);
+    std::cerr << line;
     std::_Exit(1);
 }
 
@@ -67,7 +67,7 @@ int run_tests()
     if (!GTEST_FLAG_GET(list_tests) && filter != "*" &&
         std::getenv("GTEST_TOTAL_SHARDS") == nullptr &&
         testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
-        std::fprintf(stderr, "no test here is named %s, so none ran\n", filter.c_str());
+        std::cerr << "no test here is named " << filter << ", so none ran\n";
         return 1;
     }
     return status;

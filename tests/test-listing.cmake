@@ -1,19 +1,24 @@
 # cmake -DCTEST=<ctest> -DBUILD=<folder> -DREADME=<README.md>
-#       -DBINARIES=<file>|<file>... -P test-listing.cmake
+#       -DBINARIES=<file>|<file>... [-DLISTING=<file>] -P test-listing.cmake
 # The build's tests as ctest lists them, which is what it runs: each with the
 # time limit the README gives, none disabled or made to skip by a property,
 # and each test binary of the build (BINARIES) run by one test at least. A
 # test that would never run, or never end, fails here by its name, where a
-# run of ctest would pass it over.
+# run of ctest would pass it over. LISTING names a listing to read in place
+# of ctest's, as listing-faults.json, which must fail each rule.
 file(READ "${README}" readme)
 if(NOT readme MATCHES "time limit of[ \n]+([0-9]+)[ \n]+seconds")
   message(FATAL_ERROR "${README} no longer says \"a time limit of N seconds\" of every test")
 endif()
 set(limit ${CMAKE_MATCH_1})
-execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" --show-only=json-v1
-  OUTPUT_VARIABLE json ERROR_VARIABLE error RESULT_VARIABLE status)
-if(NOT status STREQUAL "0")
-  message(FATAL_ERROR "ctest did not list the tests of ${BUILD} (${status}): ${error}")
+if(LISTING)
+  file(READ "${LISTING}" json)
+else()
+  execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" --show-only=json-v1
+    OUTPUT_VARIABLE json ERROR_VARIABLE error RESULT_VARIABLE status)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "ctest did not list the tests of ${BUILD} (${status}): ${error}")
+  endif()
 endif()
 string(JSON count LENGTH "${json}" tests)
 set(problems "")

@@ -2,6 +2,7 @@
 // fixture's outcome is judged, and a change that the build step has not
 // built as the page now has it.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -271,6 +272,15 @@ TEST(TerminateDeathTest, NamesTheTestAndTheException)
         },
         testing::ExitedWithCode(1),
         "std::terminate was called in TerminateDeathTest.NamesTheTestAndTheException, with an int");
+}
+
+// Fails where DEMO_TEST_FAIL_ON_PURPOSE is set, and else passes: what
+// tests.a_failing_run_fails runs, to see a failing test fail its binary's
+// run, which is all ctest sees of it.
+TEST(TestRun, FailsWhereAsked)
+{
+    if (std::getenv("DEMO_TEST_FAIL_ON_PURPOSE") != nullptr)
+        ADD_FAILURE() << "failing on purpose, as asked";
 }
 
 }  // namespace

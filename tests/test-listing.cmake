@@ -1,4 +1,4 @@
-# cmake -DCTEST=<ctest> -DBUILD=<folder> -DREADME=<README.md>
+# cmake -DCTEST=<ctest> -DBUILD=<folder> -DWORK=<folder> -DREADME=<README.md>
 #       -DBINARIES=<file>|<file>... [-DLISTING=<file>] -P test-listing.cmake
 # The build's tests as ctest lists them, which is what it runs: each with the
 # time limit the README gives, none disabled or made to skip by a property,
@@ -14,7 +14,12 @@ set(limit ${CMAKE_MATCH_1})
 if(LISTING)
   file(READ "${LISTING}" json)
 else()
-  execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" --show-only=json-v1
+  # Listed from a folder of its own (WORK) that holds the build's tests:
+  # ctest writes the log of a run, even of one that only lists, where it
+  # starts, and the build's own is the one of the run this test is in.
+  file(MAKE_DIRECTORY "${WORK}")
+  file(WRITE "${WORK}/CTestTestfile.cmake" "subdirs([==[${BUILD}]==])\n")
+  execute_process(COMMAND "${CTEST}" --test-dir "${WORK}" --show-only=json-v1
     OUTPUT_VARIABLE json ERROR_VARIABLE error RESULT_VARIABLE status)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "ctest did not list the tests of ${BUILD} (${status}): ${error}")

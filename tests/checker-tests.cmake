@@ -14,7 +14,7 @@ execute_process(COMMAND ${checker} --settings=${settings} --gtest_list_tests
 if(NOT status STREQUAL "0")
   add_test(records.listed ${cmake} -E echo
     "the checker ${checker} did not list this build's records (${status}): ${error}")
-  set_tests_properties(records.listed PROPERTIES FAIL_REGULAR_EXPRESSION "did not list")
+  set_tests_properties(records.listed PROPERTIES FAIL_REGULAR_EXPRESSION "did not list" TIMEOUT ${timeout})
   set(listing "")
 endif()
 set(suite "")

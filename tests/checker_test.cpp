@@ -2,9 +2,12 @@
 // fixture's outcome is judged, and a change that the build step has not
 // built as the page now has it.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -324,13 +327,44 @@ TEST(Runner, WritesANamedFileAnewAndEndsAChildOnTime)
     demo_test::Streams limited;
     limited.file_size_limit = 1;
     EXPECT_THROW(demo_test::run_command({program}, "", limited), std::invalid_argument);
-#else
+#endif
+    const std::string sleeps =
+        (std::filesystem::path(settings.built_dir).parent_path() / "sleeps").string() +
+        settings.exe_suffix;
     const auto start = std::chrono::steady_clock::now();
     const demo_test::Run run =
-        demo_test::run_command({"sleep", "30"}, "", {}, std::chrono::milliseconds(200));
+        demo_test::run_command({sleeps}, "", {}, std::chrono::milliseconds(500));
     EXPECT_EQ(demo_test::outcome(run), "timed out");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-#endif
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// A test that ends through std::terminate fails alone, by its name and the
+// type that ended it, with the status of a failure; here as a test that
+// makes std::cout throw ends, where the handler's own writing must not flush
+// std::cout again.
+TEST(TerminateDeathTest, NamesTheTestAndTheException)
+{
+    struct Throwing : std::streambuf {
+        int_type overflow(int_type) override { throw 7; }
+    };
+    EXPECT_EXIT(
+        {
+            static Throwing buffer;
+            std::cout.rdbuf(&buffer);
+            std::cout.exceptions(std::ios_base::badbit);
+            []() noexcept { std::cout << 'x'; }();
+        },
+        testing::ExitedWithCode(1),
+        "std::terminate was called in TerminateDeathTest.NamesTheTestAndTheException, with an int");
+}
+
+// Fails where DEMO_TEST_FAIL_ON_PURPOSE is set, and else passes: what
+// tests.a_failing_run_fails runs, to see a failing test fail its binary's
+// run, which is all ctest sees of it.
+TEST(TestRun, FailsWhereAsked)
+{
+    if (std::getenv("DEMO_TEST_FAIL_ON_PURPOSE") != nullptr)
+        ADD_FAILURE() << "failing on purpose, as asked";
 }
 
 // A console block that differs is written back as the build shows it, with

@@ -7,7 +7,6 @@
 set(PRESET "" CACHE STRING "The configure preset this build was made with, for the tests that prove it")
 
 set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
-set(suite_tests write_failure terminal preset records checker)
 # The checker is a tool of the machine that builds, which reads the build it
 # checks from that build's settings: one build can check another. A build
 # given CHECKER_BUILD runs that build's records_test and pages' tool, and
@@ -39,7 +38,7 @@ target_include_directories(test_runner PUBLIC support)
 set_target_properties(test_runner PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
 find_package(Threads REQUIRED)
 target_link_libraries(test_runner PUBLIC Threads::Threads)
-add_library(test_main STATIC support/main.cpp)
+add_library(test_main STATIC support/main.cpp support/run_tests.cpp)
 set_target_properties(test_main PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
 target_link_libraries(test_main PUBLIC test_runner GTest::gtest)
 if(NOT checker)
@@ -111,7 +110,6 @@ list(JOIN link "|" link)
 list(JOIN CMAKE_CXX_COMPILER_LAUNCHER "|" compiler_launcher)
 list(JOIN PROGRAMS "," program_list)
 list(JOIN PROGRAMS_READING_INPUT "," reading_list)
-list(JOIN suite_tests "," suite_list)
 set(built ${CMAKE_CURRENT_BINARY_DIR}/built)
 set(build_settings_file ${CMAKE_CURRENT_BINARY_DIR}/settings)
 add_custom_command(OUTPUT ${built}/stamp
@@ -154,7 +152,7 @@ foreach(setting
     "preset=${PRESET}"
     "compiler=${CMAKE_CXX_COMPILER_ID}"
     "warnings_as_errors=${warnings_as_errors}"
-    "suite_tests=${suite_list}"
+    "suite_tests=$<TARGET_PROPERTY:records_test,SUITE_TESTS>"
     "launcher=${launcher}"
     "leaks_program=${leaks}"
     "built_dir=${built}"
@@ -183,6 +181,7 @@ function(add_records_test)
     # The records tests need the programs and the changes built, as the
     # build step does; ctest lists them from the checker when it runs.
     add_custom_target(records_test ALL DEPENDS ${PROGRAMS} lesson_changes)
+    leave_out_test(records checker)
     set(listing ${CMAKE_CURRENT_BINARY_DIR}/checker-tests.cmake)
     file(WRITE ${listing} "set(cmake [==[${CMAKE_COMMAND}]==])\n"
       "set(checker [==[${checker}]==])\n"
@@ -198,6 +197,7 @@ function(add_records_test)
     # Its own main, and the checker's.
     target_link_libraries(records_test PRIVATE test_main checker)
     set_property(GLOBAL APPEND PROPERTY demo_tests records_test)
+    set_property(GLOBAL APPEND PROPERTY suite_tests records)
     # Built before its tests run, not before it compiles.
     add_dependencies(records_test ${PROGRAMS})
     test_emulator(records_test)

@@ -22,6 +22,7 @@
 
 #include "build_settings.h"
 #include "check.h"
+#include "run_tests.h"
 #include "suite.h"
 
 namespace fs = std::filesystem;
@@ -211,5 +212,5 @@ int main(int argc, char** argv)
             installed = true;
         }
     register_tests(build, programs_dir, installed);
-    return RUN_ALL_TESTS();
+    return demo_test::run_tests();
 }

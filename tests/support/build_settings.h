@@ -16,7 +16,8 @@ struct Settings {
     std::string programs_dir;  // where the programs are built
     std::string exe_suffix;    // and the suffix of their files
     // Comma-separated in the file: the programs in the order a reader meets
-    // them, those that read standard input, the suite's own test files.
+    // them, those that read standard input, and the test files the build
+    // builds, NAME for tests/NAME_test.cpp, or leaves out, NAME/WHY.
     std::vector<std::string> programs;
     std::vector<std::string> reading_input;
     std::vector<std::string> suite_tests;

@@ -41,22 +41,37 @@ std::string unlisted_errors(const Build& build, const std::string& root, const s
     return errors;
 }
 
-// A NAME_test.cpp in dir that names no program and no test of the suite:
-// nothing would build it. Or one that skips a test: ctest counts a skipped
-// test as passed, and no test here has a reason to skip on the system it is
-// built for, so one that cannot run fails, saying why.
+// A NAME_test.cpp in dir that no test binary of the build is built from:
+// `built` names each test file the build builds, NAME for NAME_test.cpp,
+// and each it leaves out as NAME/WHY, where WHY must hold of the build:
+// "windows" of a Windows build, "checker" of one that runs another build's
+// checker (that build runs the file), "preset" of a preset the file does not
+// prove. Or one that skips a test: ctest counts a skipped test as passed,
+// and no test here has a reason to skip on the system it is built for, so
+// one that cannot run fails, saying why.
 std::string test_file_errors(const Build& build, const std::string& dir, const std::string& shown,
-                             const std::vector<std::string>& suite_tests)
+                             const std::vector<std::string>& built)
 {
     std::string errors;
     for (const std::string& file : sorted_names(dir)) {
         if (!ends_with(file, "_test.cpp"))
             continue;
         const std::string stem = file.substr(0, file.size() - 9);
-        if (!listed(build.programs, stem) && !listed(suite_tests, stem))
-            errors += shown + "/" + file + ": names no program (" + joined(build.programs) +
-                      ") and no test of the suite (" + joined(suite_tests) +
-                      "), so nothing builds it\n";
+        const bool windows = listed(built, stem + "/windows");
+        const bool checker = listed(built, stem + "/checker");
+        if (!listed(built, stem) && !windows && !checker && !listed(built, stem + "/preset"))
+            errors += shown + "/" + file +
+                      ": no test binary of this build is built from it, and the build gives no "
+                      "reason to leave it out (it builds and leaves out " +
+                      joined(built) + ")\n";
+        if (windows && !build.windows)
+            errors += shown + "/" + file +
+                      ": left out as a Windows build leaves it out, and this build is not for "
+                      "Windows\n";
+        if (checker && build.checker_fixtures)
+            errors += shown + "/" + file +
+                      ": left out as a build that runs another build's checker leaves it out, and "
+                      "this build runs its own\n";
         std::string text;
         read_file(dir + "/" + file, text);
         if (text.find("GTEST_SKIP") != std::string::npos)
@@ -272,8 +287,10 @@ std::vector<Entry> suite(const Build& build)
                 has_test |= ends_with(file, "_test.cpp");
             }
             if (has_test)
-                add(error_record(name, shown, test_file_errors(build, path, shown, {})), built,
-                    reason);
+                // A fixture's folder stands for tests/ in a build that builds
+                // every program's test.
+                add(error_record(name, shown, test_file_errors(build, path, shown, build.programs)),
+                    built, reason);
             else if (has_main)
                 add(error_record(name, shown, unlisted_errors(build, path, shown)), built, reason);
             else

@@ -19,7 +19,9 @@ struct Build {
     std::vector<std::string> programs;
     std::vector<std::string> reading_input;
     std::vector<std::string> tags;
-    std::vector<std::string> suite_tests;  // the test files of the suite's own
+    // The test files the build builds, and those it leaves out, with why
+    // (test_file_errors in suite.cpp).
+    std::vector<std::string> suite_tests;
     bool windows = false;
     // Whether the checker's own fixtures are among the records: a build that
     // runs another build's checker leaves them to that build.

@@ -1,2 +1,2 @@
-// A test file that names no program: nothing builds it.
+// A test file that names no program: no test binary is built from it.
 int main() {}

@@ -344,6 +344,34 @@ std::string compare_screen(const Record& record, const PageRun& page_run, const 
     return ending;
 }
 
+// A section whose heading names a language mode needs it: in a build that
+// names an older one, its change must not build, and no block is compared;
+// in that mode or a later one it must build, and its run is compared with
+// the first block the build takes that shows a run, passing over one that
+// says "not built" for its own preset's older default mode. A build that
+// names no mode takes its block as any other. Returns the record to
+// compare, or nullptr for none.
+const Record* record_in_mode(const Record& record, const Setup& setup, bool built, Outcome& outcome)
+{
+    if (record.mode.empty() || setup.mode.empty())
+        return &record;
+    const bool older = std::stoi(setup.mode) < std::stoi(record.mode);
+    if (older == built) {
+        outcome.errors.push_back(record.where + ": the heading names C++" + record.mode +
+                                 ", and the change " + (built ? "builds" : "does not build") +
+                                 " in this build's C++" + setup.mode);
+        return nullptr;
+    }
+    if (older)
+        return nullptr;
+    if (record.ending != "not built")
+        return &record;
+    for (const Record& later : record.later)
+        if (later.ending != "not built")
+            return &later;
+    return &record;
+}
+
 }  // namespace
 
 Outcome check(const Record& record, const Setup& setup)
@@ -356,6 +384,13 @@ Outcome check(const Record& record, const Setup& setup)
     Program program;
     if (!program_of(record, setup, program, outcome))
         return outcome;
+    const Record* taken = record_in_mode(record, setup, program.ending.empty(), outcome);
+    if (taken == nullptr)
+        return outcome;
+    if (taken != &record) {
+        program = Program{};
+        program_of(*taken, setup, program, outcome);
+    }
 
 #ifndef _WIN32
     // A page's run is what a learner sees, without the test suite's
@@ -366,14 +401,18 @@ Outcome check(const Record& record, const Setup& setup)
     }
 #endif
 
-    const PageRun* page_run = run_of(record);
+    const PageRun* page_run = run_of(*taken);
     const std::string ending =
-        page_run != nullptr ? compare_screen(record, *page_run, setup, program, outcome)
-                            : compare_case(record, *case_of(record), setup, program, outcome);
-    if (ending != record.ending)
+        page_run != nullptr ? compare_screen(*taken, *page_run, setup, program, outcome)
+                            : compare_case(*taken, *case_of(*taken), setup, program, outcome);
+    if (ending != taken->ending)
         outcome.differences.push_back(
-            {record.where + ": how it ended", record.ending, ending,
+            {taken->where + ": how it ended", taken->ending, ending,
              page_run != nullptr && page_run->end_line > 0 ? page_run->end_line - 1 : 0});
+    // The mode that writes pages puts a block in the place of the record's
+    // own: another block taken is left for its author.
+    if (taken != &record)
+        outcome.block.clear();
     return outcome;
 }
 

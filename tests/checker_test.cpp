@@ -123,7 +123,8 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
     const std::string ran = "run: building calldivide\nAttempted to divide by zero\n"
                             "Exception caught\nEnd of the program\n";
     pages::Record record = block("page.md:5", "run: building calldivide\nerror: no\n", "not built");
-    record.later.push_back(block("page.md:12", ran, "exit status 0"));
+    const pages::Record later = block("page.md:12", ran, "exit status 0");
+    record.later.push_back({later.where, later.ending, std::get<pages::PageRun>(later.shows)});
     const struct {
         const char* mode;
         const char* outcome;
@@ -144,7 +145,7 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
     for (const auto& one : cases) {
         pages::Record tried = record;
         if (*one.later_screen != '\0')
-            std::get<pages::PageRun>(tried.later[0].shows).screen = one.later_screen;
+            tried.later[0].shows.screen = one.later_screen;
         pages::Setup setup;
         setup.built = dir.string();
         setup.source_dir = settings.source_dir;

@@ -349,27 +349,32 @@ std::string compare_screen(const Record& record, const PageRun& page_run, const 
 // in that mode or a later one it must build, and its run is compared with
 // the first block the build takes that shows a run, passing over one that
 // says "not built" for its own preset's older default mode. A build that
-// names no mode takes its block as any other. Returns the record to
-// compare, or nullptr for none.
-const Record* record_in_mode(const Record& record, const Setup& setup, bool built, Outcome& outcome)
+// names no mode takes its block as any other. False where no block is
+// compared; else `taken` is the record to compare.
+bool taken_in_mode(const Record& record, const Setup& setup, bool built, Record& taken,
+                   Outcome& outcome)
 {
+    taken = record;
     if (record.mode.empty() || setup.mode.empty())
-        return &record;
+        return true;
     const bool older = std::stoi(setup.mode) < std::stoi(record.mode);
     if (older == built) {
         outcome.errors.push_back(record.where + ": the heading names C++" + record.mode +
                                  ", and the change " + (built ? "builds" : "does not build") +
                                  " in this build's C++" + setup.mode);
-        return nullptr;
+        return false;
     }
     if (older)
-        return nullptr;
-    if (record.ending != "not built")
-        return &record;
-    for (const Record& later : record.later)
-        if (later.ending != "not built")
-            return &later;
-    return &record;
+        return false;
+    const auto runs =
+        std::find_if(record.later.begin(), record.later.end(),
+                     [](const OtherBlock& later) { return later.ending != "not built"; });
+    if (record.ending == "not built" && runs != record.later.end()) {
+        taken.where = runs->where;
+        taken.ending = runs->ending;
+        taken.shows = runs->shows;
+    }
+    return true;
 }
 
 }  // namespace
@@ -384,12 +389,13 @@ Outcome check(const Record& record, const Setup& setup)
     Program program;
     if (!program_of(record, setup, program, outcome))
         return outcome;
-    const Record* taken = record_in_mode(record, setup, program.ending.empty(), outcome);
-    if (taken == nullptr)
+    Record taken;
+    if (!taken_in_mode(record, setup, program.ending.empty(), taken, outcome))
         return outcome;
-    if (taken != &record) {
+    const bool other_block = taken.where != record.where;
+    if (other_block) {
         program = Program{};
-        program_of(*taken, setup, program, outcome);
+        program_of(taken, setup, program, outcome);
     }
 
 #ifndef _WIN32
@@ -401,17 +407,17 @@ Outcome check(const Record& record, const Setup& setup)
     }
 #endif
 
-    const PageRun* page_run = run_of(*taken);
-    const std::string ending =
-        page_run != nullptr ? compare_screen(*taken, *page_run, setup, program, outcome)
-                            : compare_case(*taken, *case_of(*taken), setup, program, outcome);
-    if (ending != taken->ending)
+    const PageRun* page_run = run_of(taken);
+    const std::string ending = page_run != nullptr
+                                   ? compare_screen(taken, *page_run, setup, program, outcome)
+                                   : compare_case(taken, *case_of(taken), setup, program, outcome);
+    if (ending != taken.ending)
         outcome.differences.push_back(
-            {taken->where + ": how it ended", taken->ending, ending,
+            {taken.where + ": how it ended", taken.ending, ending,
              page_run != nullptr && page_run->end_line > 0 ? page_run->end_line - 1 : 0});
     // The mode that writes pages puts a block in the place of the record's
     // own: another block taken is left for its author.
-    if (taken != &record)
+    if (other_block)
         outcome.block.clear();
     return outcome;
 }

@@ -212,7 +212,7 @@ std::string heading_mode(const std::string& heading, std::string& error)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!starts_with(lower, "c++"))
         return "";
-    const std::string mode = said.substr(3);
+    std::string mode = said.substr(3);
     for (const char* known : {"11", "14", "17", "20", "23"})
         if (starts_with(said, "C++") && mode == known)
             return mode;
@@ -475,11 +475,11 @@ Record run_record(const std::map<std::string, const Block*>& run,
     base.name = name;
     base.diff = diff;
     base.mode = mode;
-    std::map<std::string, Record> of_block;
+    std::map<std::string, OtherBlock> of_block;
     for (const auto& [tag, block] : run) {
         Screen read = read_block(*block, tag_named(tag), program);
         base.errors += placed(page.shown + ":" + std::to_string(block->line), read.errors);
-        Record& one = of_block[tag];
+        OtherBlock& one = of_block[tag];
         one.where = page.shown + ":" + std::to_string(block->line) + ": '" + block->heading + "'";
         one.ending = read.ending;
         PageRun shown;
@@ -491,16 +491,17 @@ Record run_record(const std::map<std::string, const Block*>& run,
         shown.tag = tag;
         one.shows = shown;
     }
-    Record record;
+    Record record = base;
     for (std::size_t i = 0; i < taken.size() && (i == 0 || !mode.empty()); ++i) {
-        Record one = base;
-        one.where = of_block[taken[i]].where;
-        one.ending = of_block[taken[i]].ending;
-        one.shows = of_block[taken[i]].shows;
-        if (i == 0)
-            record = one;
-        else
+        const OtherBlock& one = of_block[taken[i]];
+        if (i == 0) {
+            record.where = one.where;
+            record.ending = one.ending;
+            record.shows = one.shows;
+        }
+        else {
             record.later.push_back(one);
+        }
     }
     return record;
 }

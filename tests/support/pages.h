@@ -77,6 +77,14 @@ struct PageRun {
     std::string tag;      // the build tag of the block taken, "" for the plain one
 };
 
+// Another block of a run that a build may take: where it stands, how it
+// ends and what it shows.
+struct OtherBlock {
+    std::string where;
+    std::string ending;
+    PageRun shows;
+};
+
 // One run to check, and what it must show: a case, a page's run, or, for a
 // record of errors alone, neither.
 struct Record {
@@ -91,10 +99,10 @@ struct Record {
     std::string errors;  // what is wrong with the record itself, which fails it
     // The language mode the section's heading names, "17" for "(C++17)",
     // "" for none; and there, the run's other blocks this build takes after
-    // the one in `shows`, in the order it takes them, each a record of its
-    // own: a build in that mode passes over a block that says "not built".
+    // the one in `shows`, in the order it takes them: a build in that mode
+    // passes over a block that says "not built".
     std::string mode;
-    std::vector<Record> later;
+    std::vector<OtherBlock> later;
 };
 
 // What a record compares: nothing, for a record of errors alone; or the

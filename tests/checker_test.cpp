@@ -153,9 +153,10 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
         setup.windows = settings.windows;
         setup.mode = one.mode;
         setup.other_mode = !setup.mode.empty();
-        std::ofstream(dir / "source-key") << pages::source_key(tried.diff, listing);
-        std::ofstream(dir / "outcome") << one.outcome;
-        std::ofstream(dir / "log") << "error: no\n";
+        std::ofstream(dir / "source-key", std::ios::binary)
+            << pages::source_key(tried.diff, listing);
+        std::ofstream(dir / "outcome", std::ios::binary) << one.outcome;
+        std::ofstream(dir / "log", std::ios::binary) << "error: no\n";
         const std::string failures = pages::failure_text(pages::check(tried, setup));
         const std::string label = std::string("mode '") + one.mode + "', " + one.outcome;
         if (*one.failure == '\0')

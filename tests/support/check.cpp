@@ -366,13 +366,13 @@ bool taken_in_mode(const Record& record, const Setup& setup, bool built, Record&
     }
     if (older)
         return false;
-    const auto runs =
+    const auto shown =
         std::find_if(record.later.begin(), record.later.end(),
                      [](const OtherBlock& later) { return later.ending != "not built"; });
-    if (record.ending == "not built" && runs != record.later.end()) {
-        taken.where = runs->where;
-        taken.ending = runs->ending;
-        taken.shows = runs->shows;
+    if (record.ending == "not built" && shown != record.later.end()) {
+        taken.where = shown->where;
+        taken.ending = shown->ending;
+        taken.shows = shown->shows;
     }
     return true;
 }

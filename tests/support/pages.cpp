@@ -213,9 +213,9 @@ std::string heading_mode(const std::string& heading, std::string& error)
     if (!starts_with(lower, "c++"))
         return "";
     std::string mode = said.substr(3);
-    for (const char* known : {"11", "14", "17", "20", "23"})
-        if (starts_with(said, "C++") && mode == known)
-            return mode;
+    const std::vector<std::string> known = {"11", "14", "17", "20", "23"};
+    if (starts_with(said, "C++") && std::find(known.begin(), known.end(), mode) != known.end())
+        return mode;
     error =
         "the heading's language mode, '" + said + "', is none of C++11, C++14, C++17, C++20, C++23";
     return "";

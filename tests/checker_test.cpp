@@ -178,6 +178,82 @@ TEST(Through, TakesTheCommandsScreenAndStatus)
 }
 #endif
 
+// A section whose heading names a language mode: a build in an older mode
+// must not build its change and compares no block; one in that mode or
+// later must build it, and passes over a block that says "not built" for the
+// first that shows a run; a build that names no mode compares as ever.
+TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
+{
+    const build_settings::Settings& settings = build_settings::current();
+    const auto dir =
+        std::filesystem::path(settings.built_dir).parent_path() / "work" / "mode_heading";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string program = "calldivide" + settings.exe_suffix;
+    std::filesystem::copy_file(settings.programs_dir + "/" + program, dir / program);
+    std::string listing;
+    ASSERT_TRUE(pages::read_file(settings.source_dir + "/calldivide/main.cpp", listing));
+    const auto block = [](const std::string& where, const std::string& screen,
+                          const std::string& ending) {
+        pages::Record record;
+        record.program = "calldivide";
+        record.where = where;
+        record.diff = "--- a/calldivide/main.cpp\n+++ b/calldivide/main.cpp\n";
+        record.mode = "17";
+        record.ending = ending;
+        pages::PageRun run;
+        run.command = "$ ./run calldivide";
+        run.screen = screen;
+        record.shows = run;
+        return record;
+    };
+    const std::string ran = "run: building calldivide\nAttempted to divide by zero\n"
+                            "Exception caught\nEnd of the program\n";
+    pages::Record record = block("page.md:5", "run: building calldivide\nerror: no\n", "not built");
+    const pages::Record later = block("page.md:12", ran, "exit status 0");
+    record.later.push_back({later.where, later.ending, std::get<pages::PageRun>(later.shows)});
+    const struct {
+        const char* mode;
+        const char* outcome;
+        const char* later_screen;
+        const char* failure;  // "" where it passes
+    } cases[] = {
+        {"14", "built", "",
+         "page.md:5: the heading names C++17, and the change builds in this "
+         "build's C++14"},
+        {"14", "not built", "", ""},
+        {"17", "not built", "", "the change does not build in this build's C++17"},
+        {"20", "built", "", ""},
+        {"17", "built", "run: building calldivide\nEnd of the program\n",
+         "page.md:12: the screen, from line 2 of the page on, differs"},
+        {"", "not built", "", ""},
+        {"", "built", "", "page.md:5: how it ended"},
+    };
+    for (const auto& one : cases) {
+        pages::Record tried = record;
+        if (*one.later_screen != '\0')
+            tried.later[0].shows.screen = one.later_screen;
+        pages::Setup setup;
+        setup.built = dir.string();
+        setup.source_dir = settings.source_dir;
+        setup.suffix = settings.exe_suffix;
+        setup.windows = settings.windows;
+        setup.mode = one.mode;
+        setup.other_mode = !setup.mode.empty();
+        std::ofstream(dir / "source-key", std::ios::binary)
+            << pages::source_key(tried.diff, listing);
+        std::ofstream(dir / "outcome", std::ios::binary) << one.outcome;
+        std::ofstream(dir / "log", std::ios::binary) << "error: no\n";
+        const std::string failures = pages::failure_text(pages::check(tried, setup));
+        const std::string label = std::string("mode '") + one.mode + "', " + one.outcome;
+        if (*one.failure == '\0')
+            EXPECT_EQ(failures, "") << label;
+        else
+            EXPECT_NE(failures.find(one.failure), std::string::npos) << label << "\n" << failures;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // A build's settings file: every setting once, each a NAME=VALUE line. A
 // file that is not one is refused, for what is wrong with it, before any
 // test is run on it.
@@ -189,7 +265,7 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
         "suite_tests=records\nlauncher=valgrind|--a=1,2\n"
         "leaks_program=\nbuilt_dir=/p/build/tests/built\nwindows=false\n"
         "checker_fixtures=true\ncompile_commands=/p/build/compile_commands.json\n"
-        "compiler_launcher=\nlink=c++|-o|{out}|{object}\nother_mode=true\n";
+        "compiler_launcher=\nlink=c++|-o|{out}|{object}\nother_mode=true\ncxx_standard=17\n";
     build_settings::Settings settings;
     ASSERT_EQ(build_settings::parse(whole, settings), "");
     EXPECT_EQ(settings.programs, (std::vector<std::string>{"a", "b"}));
@@ -197,6 +273,7 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
     EXPECT_EQ(settings.exe_suffix, ".exe");
     EXPECT_TRUE(settings.leaks_program.empty());
     EXPECT_TRUE(settings.other_mode);
+    EXPECT_EQ(settings.cxx_standard, "17");
     EXPECT_EQ(settings.tags, (std::vector<std::string>{"libcxx-cxx17", "libcxx", "strict-clang"}));
     EXPECT_FALSE(settings.windows);
     EXPECT_EQ(settings.link, (std::vector<std::string>{"c++", "-o", "{out}", "{object}"}));
@@ -204,13 +281,15 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
         std::string text;
         const char* error;
     } wrong[] = {
-        {whole + "preset=libcxx\n", "line 19 sets preset a second time"},
-        {whole + "launcher\n", "line 19 is no NAME=VALUE: 'launcher'"},
-        {whole + "=x\n", "line 19 is no NAME=VALUE: '=x'"},
+        {whole + "preset=libcxx\n", "line 20 sets preset a second time"},
+        {whole + "launcher\n", "line 20 is no NAME=VALUE: 'launcher'"},
+        {whole + "=x\n", "line 20 is no NAME=VALUE: '=x'"},
         {whole + "tags=libcxx\n", "no setting is named tags"},
         {whole.substr(whole.find('\n') + 1), "no line sets source_dir"},
-        {whole.substr(0, whole.rfind("other_mode")) + "other_mode=\n",
+        {whole.substr(0, whole.rfind("other_mode")) + "other_mode=\ncxx_standard=\n",
          "other_mode is '', not true or false"},
+        {whole.substr(0, whole.rfind("cxx_standard")) + "cxx_standard=\n",
+         "cxx_standard is '', where other_mode needs a mode's number and no other_mode none"},
     };
     for (const auto& one : wrong) {
         build_settings::Settings read;

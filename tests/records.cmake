@@ -157,6 +157,7 @@ foreach(setting
     "leaks_program=${leaks}"
     "built_dir=${built}"
     "other_mode=${other_mode}"
+    "cxx_standard=${PROGRAM_CXX_STANDARD}"
     "windows=${windows}"
     "checker_fixtures=${checker_fixtures}"
     "compile_commands=${PROJECT_BINARY_DIR}/compile_commands.json"

@@ -56,6 +56,7 @@ pages::Setup setup_for(const pages::Build& build, const pages::Entry& entry,
     setup.launcher = settings.launcher;
     setup.windows = build.windows;
     setup.other_mode = settings.other_mode;
+    setup.mode = settings.cxx_standard;
     setup.reads_input = std::find(build.reading_input.begin(), build.reading_input.end(),
                                   entry.record.program) != build.reading_input.end();
     setup.built = settings.built_dir + "/" + entry.record.name;

@@ -80,6 +80,11 @@ std::string parse(const std::string& text, Settings& settings)
         return value == "true";
     };
     settings.other_mode = flag("other_mode");
+    settings.cxx_standard = take("cxx_standard");
+    if (settings.cxx_standard.find_first_not_of("0123456789") != std::string::npos ||
+        settings.other_mode == settings.cxx_standard.empty())
+        errors += "cxx_standard is '" + settings.cxx_standard +
+                  "', where other_mode needs a mode's number and no other_mode none\n";
     settings.windows = flag("windows");
     settings.checker_fixtures = flag("checker_fixtures");
     settings.preset = take("preset");

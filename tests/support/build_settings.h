@@ -38,6 +38,8 @@ struct Settings {
     std::string built_dir;    // where the build step left the lessons' changes
     bool other_mode = false;  // every program in a mode the build names, not its default
     bool windows = false;     // programs for Windows, whose lines end in CR LF
+    // The mode other_mode says the build names, "17" for C++17, "" for none.
+    std::string cxx_standard;
     // Whether the checker's own fixtures are this build's records: in a
     // build that runs another build's checker, they are that build's.
     bool checker_fixtures = true;

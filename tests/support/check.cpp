@@ -490,6 +490,39 @@ std::string compare_screen(const Record& record, const PageRun& page_run, const 
     return ending;
 }
 
+// A section whose heading names a language mode needs it: in a build that
+// names an older one, its change must not build, and no block is compared;
+// in that mode or a later one it must build, and its run is compared with
+// the first block the build takes that shows a run, passing over one that
+// says "not built" for its own preset's older default mode. A build that
+// names no mode takes its block as any other. False where no block is
+// compared; else `taken` is the record to compare.
+bool taken_in_mode(const Record& record, const Setup& setup, bool built, Record& taken,
+                   Outcome& outcome)
+{
+    taken = record;
+    if (record.mode.empty() || setup.mode.empty())
+        return true;
+    const bool older = std::stoi(setup.mode) < std::stoi(record.mode);
+    if (older == built) {
+        outcome.errors.push_back(record.where + ": the heading names C++" + record.mode +
+                                 ", and the change " + (built ? "builds" : "does not build") +
+                                 " in this build's C++" + setup.mode);
+        return false;
+    }
+    if (older)
+        return false;
+    const auto shown =
+        std::find_if(record.later.begin(), record.later.end(),
+                     [](const OtherBlock& later) { return later.ending != "not built"; });
+    if (record.ending == "not built" && shown != record.later.end()) {
+        taken.where = shown->where;
+        taken.ending = shown->ending;
+        taken.shows = shown->shows;
+    }
+    return true;
+}
+
 }  // namespace
 
 Outcome check(const Record& record, const Setup& setup)
@@ -502,6 +535,14 @@ Outcome check(const Record& record, const Setup& setup)
     Program program;
     if (!program_of(record, setup, program, outcome))
         return outcome;
+    Record taken;
+    if (!taken_in_mode(record, setup, program.ending.empty(), taken, outcome))
+        return outcome;
+    const bool other_block = taken.where != record.where;
+    if (other_block) {
+        program = Program{};
+        program_of(taken, setup, program, outcome);
+    }
 
 #ifndef _WIN32
     // A page's run is what a learner sees, without the test suite's
@@ -512,14 +553,18 @@ Outcome check(const Record& record, const Setup& setup)
     }
 #endif
 
-    const PageRun* page_run = run_of(record);
-    const std::string ending =
-        page_run != nullptr ? compare_screen(record, *page_run, setup, program, outcome)
-                            : compare_case(record, *case_of(record), setup, program, outcome);
-    if (ending != record.ending)
+    const PageRun* page_run = run_of(taken);
+    const std::string ending = page_run != nullptr
+                                   ? compare_screen(taken, *page_run, setup, program, outcome)
+                                   : compare_case(taken, *case_of(taken), setup, program, outcome);
+    if (ending != taken.ending)
         outcome.differences.push_back(
-            {record.where + ": how it ended", record.ending, ending,
+            {taken.where + ": how it ended", taken.ending, ending,
              page_run != nullptr && page_run->end_line > 0 ? page_run->end_line - 1 : 0});
+    // The mode that writes pages puts a block in the place of the record's
+    // own: another block taken is left for its author.
+    if (other_block)
+        outcome.block.clear();
     return outcome;
 }
 

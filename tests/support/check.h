@@ -18,6 +18,7 @@ struct Setup {
     // ./run's: there a page's compiler lines are not compared, but where
     // the block is of a preset of that mode (pages::Tag::standard).
     bool other_mode = false;
+    std::string mode;  // that mode, "17" for C++17, "" where the build names none
     bool reads_input = false;
     std::string built;  // where the build step left the record's change, built
     std::string work;   // a folder of the check's own

@@ -247,6 +247,27 @@ std::string test_name(const std::string& heading)
     return name;
 }
 
+std::string heading_mode(const std::string& heading, std::string& error)
+{
+    error.clear();
+    const std::size_t open = heading.rfind('(');
+    if (!ends_with(heading, ")") || open == std::string::npos)
+        return "";
+    std::string said = heading.substr(open + 1, heading.size() - open - 2);
+    std::string lower = said;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!starts_with(lower, "c++"))
+        return "";
+    std::string mode = said.substr(3);
+    const std::vector<std::string> known = {"11", "14", "17", "20", "23"};
+    if (starts_with(said, "C++") && std::find(known.begin(), known.end(), mode) != known.end())
+        return mode;
+    error =
+        "the heading's language mode, '" + said + "', is none of C++11, C++14, C++17, C++20, C++23";
+    return "";
+}
+
 namespace {
 
 bool digits(const std::string& text)
@@ -487,36 +508,51 @@ const Tag& tag_named(const std::string& name)
 
 // One run's record: the block the build takes is its screen, the first of
 // `tags` that the run has, else the plain one; every block of the run is
-// read, and what is wrong in any fails it.
+// read, and what is wrong in any fails it. Where the heading names a mode,
+// the blocks it would take after that one are records in `later`.
 Record run_record(const std::map<std::string, const Block*>& run,
                   const std::vector<std::string>& tags, const Page& page,
-                  const std::string& program, const std::string& name, const std::string& diff)
+                  const std::string& program, const std::string& name, const std::string& diff,
+                  const std::string& mode)
 {
-    std::string chosen_tag;
+    std::vector<std::string> taken;
     for (const std::string& tag : tags)
-        if (run.count(tag) && chosen_tag.empty())
-            chosen_tag = tag;
-    Record record;
-    record.program = program;
-    record.name = name;
-    record.diff = diff;
-    PageRun shown;
-    shown.page = page.path;
+        if (run.count(tag))
+            taken.push_back(tag);
+    taken.push_back("");
+    Record base;
+    base.program = program;
+    base.name = name;
+    base.diff = diff;
+    base.mode = mode;
+    std::map<std::string, OtherBlock> of_block;
     for (const auto& [tag, block] : run) {
         Screen read = read_block(*block, tag_named(tag), program);
-        record.errors += placed(page.shown + ":" + std::to_string(block->line), read.errors);
-        if (tag == chosen_tag) {
-            record.where =
-                page.shown + ":" + std::to_string(block->line) + ": '" + block->heading + "'";
-            record.ending = read.ending;
-            shown.screen = read.screen;
-            shown.command = read.command;
-            shown.first_line = block->line;
-            shown.end_line = block->end_line;
-            shown.tag = tag;
+        base.errors += placed(page.shown + ":" + std::to_string(block->line), read.errors);
+        OtherBlock& one = of_block[tag];
+        one.where = page.shown + ":" + std::to_string(block->line) + ": '" + block->heading + "'";
+        one.ending = read.ending;
+        PageRun shown;
+        shown.page = page.path;
+        shown.screen = read.screen;
+        shown.command = read.command;
+        shown.first_line = block->line;
+        shown.end_line = block->end_line;
+        shown.tag = tag;
+        one.shows = shown;
+    }
+    Record record = base;
+    for (std::size_t i = 0; i < taken.size() && (i == 0 || !mode.empty()); ++i) {
+        const OtherBlock& one = of_block[taken[i]];
+        if (i == 0) {
+            record.where = one.where;
+            record.ending = one.ending;
+            record.shows = one.shows;
+        }
+        else {
+            record.later.push_back(one);
         }
     }
-    record.shows = shown;
     return record;
 }
 
@@ -598,6 +634,7 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     int section_line = -1;
     std::string section_name;
     std::string diff;
+    std::string mode;
     const Block* unchecked_diff = nullptr;
     int in_section = 0;
     std::string run_name;
@@ -605,7 +642,7 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     auto finish_run = [&] {
         if (run.empty())
             return;
-        records.push_back(run_record(run, tags, page, program, prefix + run_name, diff));
+        records.push_back(run_record(run, tags, page, program, prefix + run_name, diff, mode));
         run.clear();
     };
     // A section's diff that no run follows fails: it would never be applied.
@@ -632,6 +669,11 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
             section_name = test_name(section);
             diff.clear();
             in_section = 0;
+            std::string wrong_mode;
+            mode = heading_mode(section, wrong_mode);
+            if (!wrong_mode.empty())
+                page_errors += page.shown + ":" + std::to_string(section_line) + ": '" + section +
+                               "': " + wrong_mode + "\n";
         }
         std::string misplaced;
         const bool tagged = starts_with(block.kind, "console ");

@@ -57,6 +57,11 @@ std::string heading_anchor(const std::string& heading);
 // A heading as a test's name takes it: lower case words joined by _.
 std::string test_name(const std::string& heading);
 
+// The language mode a heading ends with in parentheses, "17" for
+// "### Counting (C++17)", "" for none; `error` says why a mode that is none
+// of C++11, 14, 17, 20, 23 is refused.
+std::string heading_mode(const std::string& heading, std::string& error);
+
 // What is wrong with the hunks of a diff: each hunk whose header does not
 // count the lines its body holds, a line each. git apply reads a hunk as
 // long as its header says, so a line more after it is never applied.
@@ -85,6 +90,14 @@ struct PageRun {
     std::string tag;      // the build tag of the block taken, "" for the plain one
 };
 
+// Another block of a run that a build may take: where it stands, how it
+// ends and what it shows.
+struct OtherBlock {
+    std::string where;
+    std::string ending;
+    PageRun shows;
+};
+
 // One run to check, and what it must show: a case, a page's run, or, for a
 // record of errors alone, neither.
 struct Record {
@@ -97,6 +110,12 @@ struct Record {
     std::string ending = "exit status 0";
     std::string diff;    // a change to main.cpp, built before the run
     std::string errors;  // what is wrong with the record itself, which fails it
+    // The language mode the section's heading names, "17" for "(C++17)",
+    // "" for none; and there, the run's other blocks this build takes after
+    // the one in `shows`, in the order it takes them: a build in that mode
+    // passes over a block that says "not built".
+    std::string mode;
+    std::vector<OtherBlock> later;
 };
 
 // What a record compares: nothing, for a record of errors alone; or the

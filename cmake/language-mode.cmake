@@ -6,6 +6,29 @@
 # give a program fails, and so does a preset that has lost its own. Each also
 # checks that no GNU extensions are on. The tests have the time limit and the
 # properties of a record's test.
+# program_standard(OUT PROGRAM NAMED): the language mode PROGRAM is compiled
+# in, as the build names it: NAMED where given, else the program's own
+# CXX_STANDARD, else the compiler's default.
+function(program_standard out program named)
+  set(standard ${named})
+  if(NOT standard)
+    get_target_property(standard ${program} CXX_STANDARD)
+  endif()
+  if(NOT standard)
+    set(standard ${CMAKE_CXX_STANDARD_COMPUTED_DEFAULT})
+  endif()
+  set(${out} ${standard} PARENT_SCOPE)
+endfunction()
+
+# compiled_in_programs_mode(TARGET PROGRAM): TARGET is compiled in PROGRAM's
+# own mode, where the program has one.
+function(compiled_in_programs_mode target program)
+  get_target_property(standard ${program} CXX_STANDARD)
+  if(standard)
+    set_target_properties(${target} PROPERTIES CXX_STANDARD ${standard} CXX_STANDARD_REQUIRED ON)
+  endif()
+endfunction()
+
 function(add_language_mode_test)
   set(named ${PROGRAM_CXX_STANDARD})
   if(PRESET MATCHES "(^|-)cxx([0-9]+)$")
@@ -13,13 +36,7 @@ function(add_language_mode_test)
   endif()
   set(values 98 199711L 11 201103L 14 201402L 17 201703L 20 202002L)
   foreach(program IN LISTS PROGRAMS)
-    set(standard ${named})
-    if(NOT standard)
-      get_target_property(standard ${program} CXX_STANDARD)
-    endif()
-    if(NOT standard)
-      set(standard ${CMAKE_CXX_STANDARD_COMPUTED_DEFAULT})
-    endif()
+    program_standard(standard ${program} "${named}")
     list(FIND values ${standard} at)
     if(standard STREQUAL "23")
       set(lowest 202003L)
@@ -36,10 +53,7 @@ function(add_language_mode_test)
     set(test language_mode.${program})
     add_executable(${test} ${PROJECT_SOURCE_DIR}/tests/language_mode.cpp)
     # Compiled as the program is: its mode, its options.
-    get_target_property(program_standard ${program} CXX_STANDARD)
-    if(program_standard)
-      set_target_properties(${test} PROPERTIES CXX_STANDARD ${program_standard} CXX_STANDARD_REQUIRED ON)
-    endif()
+    compiled_in_programs_mode(${test} ${program})
     target_compile_definitions(${test} PRIVATE LOWEST=${lowest} HIGHEST=${highest} EXPECTED="${expected}")
     test_emulator(${test})
     add_test(NAME ${program}.language_mode COMMAND ${test})

@@ -44,6 +44,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The page a command names, read as it is named; false, having said so,
+// where it cannot be read.
+bool read_named_page(const char* path, pages::Page& page)
+{
+    if (pages::read_page(path, path, page))
+        return true;
+    std::cerr << "pages: " << path << " cannot be read\n";
+    return false;
+}
+
 int print_blocks(int argc, char** argv)
 {
     if (argc < 5 || argc > 6) {
@@ -51,10 +61,8 @@ int print_blocks(int argc, char** argv)
         return 2;
     }
     pages::Page page;
-    if (!pages::read_page(argv[2], argv[2], page)) {
-        std::cerr << "pages: " << argv[2] << " cannot be read\n";
+    if (!read_named_page(argv[2], page))
         return 1;
-    }
     const int wanted = argc == 6 ? std::stoi(argv[5]) : 0;
     int found = 0;
     for (const pages::Block& block : page.blocks)
@@ -76,10 +84,8 @@ int print_spans(int argc, char** argv)
         return 2;
     }
     pages::Page page;
-    if (!pages::read_page(argv[2], argv[2], page)) {
-        std::cerr << "pages: " << argv[2] << " cannot be read\n";
+    if (!read_named_page(argv[2], page))
         return 1;
-    }
     for (const pages::Span& span : page.spans)
         if (span.heading == argv[3])
             std::cout << span.text << "\n";

@@ -23,6 +23,19 @@
 //       A Windows block, which shows the run alone, is run once its change
 //       is built. Every preset a page has a block for, or those named. It
 //       changes the programs' files while it runs: run it in a clone.
+//
+// And what ./run asks of a page, in ./run's own words:
+//
+//   pages changes|exercises ROOT PROGRAM
+//       lists the changes of the program's page, or its exercises, one a
+//       line, as "N. Heading": ./run --try PROGRAM, ./run --check PROGRAM.
+//   pages try ROOT PROGRAM N [--ask]
+//       makes change N to PROGRAM/main.cpp, with --ask having shown its
+//       question and waited for Enter: ./run --try PROGRAM N.
+//   pages check --settings=FILE PROGRAM N [PRESET]
+//       runs the program as its build has it, through ./run [--preset
+//       PRESET] PROGRAM on a terminal, and compares the run with exercise
+//       N's block, as the records compare: ./run --check PROGRAM N.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -178,6 +191,16 @@ struct Options {
     pages::Build build;
 };
 
+// Makes a page's change in dir, as a learner's git apply does: the one way
+// the build step, ./run --try and the replay make a change.
+demo_test::Run apply_change(const std::string& diff, const std::string& dir)
+{
+    demo_test::Streams streams;
+    streams.error_to_output = true;
+    streams.working_directory = dir;
+    return demo_test::run_command({"git", "apply"}, diff, streams, std::chrono::minutes(1));
+}
+
 // Builds one record's change in dir, unless what is there was built from the
 // same text with the same commands, by this same tool.
 void build_change(const Options& options, const pages::Record& record, const std::string& commands)
@@ -225,8 +248,7 @@ void build_change(const Options& options, const pages::Record& record, const std
     streams.working_directory = tree;
     std::string log;
     std::string outcome = "built";
-    demo_test::Run applied =
-        demo_test::run_command({"git", "apply", dir + "/change.diff"}, "", streams);
+    const demo_test::Run applied = apply_change(record.diff, tree);
     if (demo_test::outcome(applied) != "exit status 0") {
         outcome = "not applied";
         log = applied.out;
@@ -452,6 +474,173 @@ int replay(int argc, char** argv)
     return failed == 0 && replayed > 0 ? 0 : 1;
 }
 
+// A program's page in the project at root; false, having said so, where it
+// cannot be read.
+bool read_program_page(const std::string& root, const std::string& program, pages::Page& page)
+{
+    if (pages::read_page(root + "/" + program + "/README.md", program + "/README.md", page))
+        return true;
+    std::cerr << "run: " << program << "/README.md cannot be read\n";
+    return false;
+}
+
+// The step a learner names by its number, 1 for the first; nullptr, having
+// said so, where the page has none of that number.
+const pages::Step* numbered(const std::vector<pages::Step>& steps, const std::string& number,
+                            const std::string& program, const std::string& what)
+{
+    const bool digits = !number.empty() && number.size() < 6 &&
+                        number.find_first_not_of("0123456789") == std::string::npos;
+    const std::size_t n = digits ? std::stoul(number) : 0;
+    if (n >= 1 && n <= steps.size())
+        return &steps[n - 1];
+    const std::string option = what == "change" ? "--try" : "--check";
+    std::cerr << "run: " << program << "'s page has no " << what << " " << number << ": ./run "
+              << option << " " << program << " lists its " << steps.size() << "\n";
+    return nullptr;
+}
+
+// pages changes|exercises ROOT PROGRAM: a program's changes to try, or its
+// exercises, one a line, numbered in the page's order.
+int print_steps(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: pages " << argv[1] << " ROOT PROGRAM\n";
+        return 2;
+    }
+    pages::Page page;
+    if (!read_program_page(argv[2], argv[3], page))
+        return 1;
+    const bool changes = std::strcmp(argv[1], "changes") == 0;
+    const std::vector<pages::Step> steps = changes ? pages::changes_of(page)
+                                                   : pages::exercises_of(page);
+    if (steps.empty()) {
+        std::cerr << "run: " << argv[3] << "'s page has no " << (changes ? "changes" : "exercises")
+                  << "\n";
+        return 1;
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        std::cout << i + 1 << ". " << steps[i].heading << "\n";
+    return 0;
+}
+
+// Text without the blank lines at its ends.
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of('\n');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of('\n') + 1 - first);
+}
+
+// pages try ROOT PROGRAM N [--ask]: makes a page's change N to the program's
+// file, as ./run --try does, having shown its question and waited for Enter
+// where --ask is given.
+int try_change(int argc, char** argv)
+{
+    if (argc < 5 || argc > 6 || (argc == 6 && std::strcmp(argv[5], "--ask") != 0)) {
+        std::cerr << "usage: pages try ROOT PROGRAM N [--ask]\n";
+        return 2;
+    }
+    const std::string root = argv[2], program = argv[3];
+    pages::Page page;
+    if (!read_program_page(root, program, page))
+        return 1;
+    const std::vector<pages::Step> steps = pages::changes_of(page);
+    const pages::Step* step = numbered(steps, argv[4], program, "change");
+    if (step == nullptr)
+        return 2;
+    if (argc == 6) {
+        std::cout << argv[4] << ". " << step->heading << "\n\n"
+                  << trimmed(step->diff->after) << "\n\nsay what you think, then press Enter\n"
+                  << std::flush;
+        std::string answer;
+        std::getline(std::cin, answer);
+    }
+    const demo_test::Run applied = apply_change(step->diff->text, root);
+    if (demo_test::outcome(applied) != "exit status 0") {
+        std::cerr << "run: the change does not apply to " << program
+                  << "/main.cpp, as git apply says:\n"
+                  << applied.out;
+        return 1;
+    }
+    return 0;
+}
+
+// The first line that differs of two texts, as "line N, expected: ..." and
+// "line N, got: ...", a line that is not there said to be none.
+std::string first_line_differing(const std::string& expected, const std::string& got)
+{
+    const std::vector<std::string> a = pages::lines_of(expected), b = pages::lines_of(got);
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const std::string at = "line " + std::to_string(i + 1) + ", ";
+    return at + "expected: " + (i < a.size() ? a[i] : "(no line)") + "\n" + at +
+           "got:      " + (i < b.size() ? b[i] : "(no line)") + "\n";
+}
+
+// pages check --settings=FILE PROGRAM N [PRESET]: runs the program as it is
+// built, through ./run on a terminal, as exercise N's block does, and
+// compares with the records' own comparison: ./run --check.
+int check_exercise(int argc, char** argv)
+{
+    const std::string option = argc >= 3 ? argv[2] : "";
+    if (!pages::starts_with(option, "--settings=") || argc < 5 || argc > 6) {
+        std::cerr << "usage: pages check --settings=FILE PROGRAM N [PRESET]\n";
+        return 2;
+    }
+    build_settings::Settings settings;
+    if (!read_settings(option, settings))
+        return 1;
+    const std::string& root = settings.source_dir;
+    const std::string program = argv[3], number = argv[4];
+    const std::string preset = argc == 6 ? argv[5] : "default";
+    pages::Page page;
+    if (!read_program_page(root, program, page))
+        return 1;
+    const pages::Step* step = numbered(pages::exercises_of(page), number, program, "exercise");
+    if (step == nullptr)
+        return 2;
+    std::string listing;
+    pages::read_file(root + "/" + program + "/main.cpp", listing);
+    const std::string name = program + ".exercise." + pages::test_name(step->heading);
+    pages::Setup setup;
+    setup.through = {root + "/run"};
+    if (preset != "default")
+        setup.through.insert(setup.through.end(), {"--preset", preset});
+    setup.through.push_back(program);
+    setup.windows = settings.windows;
+    setup.reads_input = std::find(settings.reading_input.begin(), settings.reading_input.end(),
+                                  program) != settings.reading_input.end();
+    setup.source_dir = root;
+    std::string verdict;
+    for (pages::Record record :
+         pages::page_records(page, program, settings.tags, listing, program + ".lesson.")) {
+        if (record.name != name && !pages::starts_with(record.name, name + "_"))
+            continue;
+        // The program is the learner's, as ./run built it.
+        record.diff.clear();
+        const pages::Outcome outcome = pages::check(record, setup);
+        for (const pages::Difference& difference : outcome.differences)
+            verdict += pages::ends_with(difference.what, "how it ended")
+                           ? "how it ended, expected: " + difference.expected +
+                                 "\nhow it ended, got:      " + difference.got + "\n"
+                           : first_line_differing(difference.expected, difference.got);
+        for (const std::string& error : outcome.errors)
+            verdict += error + (pages::ends_with(error, "\n") ? "" : "\n");
+        if (!verdict.empty())
+            break;
+    }
+    const std::string exercise = "run: " + program + ": exercise " + number;
+    if (!verdict.empty()) {
+        std::cout << exercise << ": not yet\n" << verdict;
+        return 1;
+    }
+    std::cout << exercise << " is done\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -464,8 +653,16 @@ int main(int argc, char** argv)
         return build_changes(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "replay") == 0)
         return replay(argc, argv);
+    if (argc > 1 && (std::strcmp(argv[1], "changes") == 0 || std::strcmp(argv[1], "exercises") == 0))
+        return print_steps(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "try") == 0)
+        return try_change(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "check") == 0)
+        return check_exercise(argc, argv);
     std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages spans PAGE "
                  "HEADING\n       pages build-changes --settings=FILE\n       pages replay "
-                 "--settings=FILE [PRESET...]\n";
+                 "--settings=FILE [PRESET...]\n       pages changes|exercises ROOT PROGRAM\n"
+                 "       pages try ROOT PROGRAM N [--ask]\n       pages check --settings=FILE "
+                 "PROGRAM N [PRESET]\n";
     return 2;
 }

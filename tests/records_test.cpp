@@ -1,5 +1,7 @@
 // Every record of the build as a test of its own, named program first: the
 // output cases (NAME.case.CASE), the lessons' runs (NAME.lesson.HEADING),
+// the exercises' (NAME.exercise.HEADING, and NAME.unsolved.HEADING for the
+// program as committed, which must not pass one),
 // the checker's own fixtures (checker.FAULT), which must fail for their
 // reason, and the checks of what is missing or unknown.
 //
@@ -134,7 +136,8 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
         const pages::Record& record = entry.record;
         const pages::PageRun* run = pages::run_of(record);
         if (run == nullptr || run->first_line == 0 || !entry.must_fail.empty() ||
-            record.name.find(".lesson.") == std::string::npos ||
+            (record.name.find(".lesson.") == std::string::npos &&
+             record.name.find(".exercise.") == std::string::npos) ||
             (!programs.empty() &&
              std::find(programs.begin(), programs.end(), record.program) == programs.end()))
             continue;

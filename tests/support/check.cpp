@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <filesystem>
 
 #include <cstdlib>
 
@@ -230,6 +229,12 @@ Run run(const Setup& setup, const std::string& program, const std::string& input
         streams.working_directory = setup.source_dir;
         Run got = demo_test::run_command(setup.through, input, streams, std::chrono::minutes(5));
         got.out = terminal_screen(got.out);
+        if (!setup.after_each.empty()) {
+            Streams quiet;
+            quiet.error_to_output = true;
+            quiet.working_directory = setup.source_dir;
+            demo_test::run_command(setup.after_each, "", quiet, std::chrono::minutes(5));
+        }
         return got;
     }
     std::vector<std::string> argv = setup.windows ? std::vector<std::string>{} : setup.launcher;
@@ -320,6 +325,9 @@ bool program_of(const Record& record, const Setup& setup, Program& program, Outc
     // program; a Windows console shows the run alone.
     if (run_of(record) != nullptr && starts_with(run_of(record)->command, "$ ./run "))
         program.building = "run: building " + record.program + "\n" + log;
+    // An exercise's block shows the answer's run once it is built.
+    if (record.built_first && program.ending.empty())
+        program.building.clear();
     return true;
 }
 
@@ -386,12 +394,6 @@ Typed typed_input(const Record& record, const Setup& setup, const std::string& p
         typed.input = typed.text;
         typed.prompt = screen.substr(0, from + length);
         screen = typed.prompt + screen.substr(from + first_line.size());
-    }
-    // The run on no input built the change; the learner's run builds it, and
-    // shows it: the file is newer again than the program.
-    if (!setup.through.empty() && !record.diff.empty() && starts_with(screen, "run: building ")) {
-        const std::filesystem::path file = setup.source_dir + "/" + record.program + "/main.cpp";
-        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
     }
     return typed;
 }
@@ -468,6 +470,13 @@ std::string compare_screen(const Record& record, const PageRun& page_run, const 
         const Run got = run(setup, program.path, typed.input, true);
         ending = demo_test::outcome(got);
         std::string shown_run = got.out;
+        if (!setup.trailer.empty()) {
+            if (ends_with(shown_run, setup.trailer + "\n"))
+                shown_run.resize(shown_run.size() - setup.trailer.size() - 1);
+            else
+                outcome.errors.push_back(record.where + ": ./run's last line is not '" +
+                                         setup.trailer + "'");
+        }
         if (!setup.through.empty())
             ending = ending_of_run(record, got, shown_run, outcome);
         else if (setup.windows)
@@ -523,6 +532,20 @@ bool taken_in_mode(const Record& record, const Setup& setup, bool built, Record&
     return true;
 }
 
+// The program as committed must not print what an exercise asks for: its
+// run differing from the block is the record passing.
+void unsolved_verdict(const Record& record, Outcome& outcome)
+{
+    outcome.block.clear();
+    if (!outcome.errors.empty())
+        return;
+    if (outcome.differences.empty())
+        outcome.errors.push_back(record.where + ": " + record.program +
+                                 "/main.cpp as committed already prints what the exercise asks "
+                                 "for, so the exercise asks for nothing");
+    outcome.differences.clear();
+}
+
 }  // namespace
 
 Outcome check(const Record& record, const Setup& setup)
@@ -535,8 +558,10 @@ Outcome check(const Record& record, const Setup& setup)
     Program program;
     if (!program_of(record, setup, program, outcome))
         return outcome;
-    Record taken;
-    if (!taken_in_mode(record, setup, program.ending.empty(), taken, outcome))
+    Record taken = record;
+    // The program as committed, against an exercise's block, builds in any
+    // mode: what its heading names is the answer's.
+    if (!record.unsolved && !taken_in_mode(record, setup, program.ending.empty(), taken, outcome))
         return outcome;
     const bool other_block = taken.where != record.where;
     if (other_block) {
@@ -565,6 +590,8 @@ Outcome check(const Record& record, const Setup& setup)
     // own: another block taken is left for its author.
     if (other_block)
         outcome.block.clear();
+    if (record.unsolved)
+        unsolved_verdict(record, outcome);
     return outcome;
 }
 

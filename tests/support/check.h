@@ -30,6 +30,11 @@ struct Setup {
     // for building and for the ending its own, and its exit status must be
     // the one its line names.
     std::vector<std::string> through;
+    // Where through is ./run --try, which makes the change itself: the line
+    // it ends with, after the program's run, and the command that takes the
+    // change back after each run, ./run --undo NAME.
+    std::string trailer;
+    std::vector<std::string> after_each;
 };
 
 // A difference: what differs, what was expected, what came, and the page's

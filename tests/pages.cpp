@@ -599,7 +599,8 @@ int check_exercise(int argc, char** argv)
     pages::Page page;
     if (!read_program_page(root, program, page))
         return 1;
-    const pages::Step* step = numbered(pages::exercises_of(page), number, program, "exercise");
+    const std::vector<pages::Step> exercises = pages::exercises_of(page);
+    const pages::Step* step = numbered(exercises, number, program, "exercise");
     if (step == nullptr)
         return 2;
     std::string listing;

@@ -378,6 +378,75 @@ bool quietly(const std::vector<std::string>& argv, const std::string& dir,
                                                      std::chrono::minutes(5))) == "exit status 0";
 }
 
+// The number a learner gives a page's step by: its place among `steps`,
+// from 1; 0 for none.
+std::size_t step_number(const std::vector<pages::Step>& steps, const std::string& heading)
+{
+    const auto found = std::find_if(steps.begin(), steps.end(),
+                                    [&](const pages::Step& step) { return step.heading == heading; });
+    return found == steps.end() ? 0 : static_cast<std::size_t>(found - steps.begin()) + 1;
+}
+
+// How the replay runs one record through ./run: what it runs first, the
+// command whose run is compared, and what it checks after.
+struct Replay {
+    std::vector<std::string> run;  // ./run [--preset PRESET]
+    std::string program;
+    std::string root;
+    bool windows = false;
+    bool reads_input = false;
+};
+
+// A change's block, run as a learner does: ./run --try NAME N, which makes
+// the change, builds it and runs it, and ./run --undo NAME after each run.
+// A Windows block shows the run alone: its change is made and built by
+// ./run --try first, and the run is ./run's of the built program.
+pages::Setup change_setup(const Replay& replay, std::size_t number)
+{
+    pages::Setup setup;
+    setup.windows = replay.windows;
+    setup.reads_input = replay.reads_input;
+    setup.source_dir = replay.root;
+    std::vector<std::string> tried = replay.run;
+    tried.insert(tried.end(), {"--try", replay.program, std::to_string(number)});
+    const std::vector<std::string> undo = {replay.run[0], "--undo", replay.program};
+    if (replay.windows) {
+        quietly(tried, replay.root);
+        setup.through = replay.run;
+        setup.through.push_back(replay.program);
+        return setup;
+    }
+    setup.through = tried;
+    setup.trailer = "run: " + replay.program + "/main.cpp keeps the change: ./run --undo " +
+                    replay.program + " takes it back";
+    setup.after_each = undo;
+    return setup;
+}
+
+// An exercise, both ways through ./run --check NAME N: the program as
+// committed is not yet right, and with the page's answer made it is done.
+std::string checked_both_ways(const Replay& replay, std::size_t number, const std::string& answer)
+{
+    std::vector<std::string> check = replay.run;
+    check.insert(check.end(), {"--check", replay.program, std::to_string(number)});
+    const std::string done =
+        "run: " + replay.program + ": exercise " + std::to_string(number) + " is done\n";
+    demo_test::Streams streams;
+    streams.working_directory = replay.root;
+    const demo_test::Run before = demo_test::run_command(check, "", streams, std::chrono::minutes(5));
+    std::string errors;
+    if (demo_test::outcome(before) != "exit status 1" || before.out.find(": not yet\n") ==
+                                                            std::string::npos)
+        errors += "./run --check on the program as committed ended with " +
+                  demo_test::outcome(before) + ", not 'not yet':\n" + before.out;
+    apply_change(answer, replay.root);
+    const demo_test::Run after = demo_test::run_command(check, "", streams, std::chrono::minutes(5));
+    if (demo_test::outcome(after) != "exit status 0" || after.out != done)
+        errors += "./run --check with the page's answer ended with " + demo_test::outcome(after) +
+                  ", not '" + done + "':\n" + after.out + after.err;
+    return errors;
+}
+
 int replay(int argc, char** argv)
 {
     const std::string option = argc >= 3 ? argv[2] : "";
@@ -389,12 +458,13 @@ int replay(int argc, char** argv)
     if (!read_settings(option, settings))
         return 1;
     const std::string& root = settings.source_dir;
-    // Each program's file is taken back as it is committed after each run:
-    // a change of the user's own would go with it.
-    const auto changed = std::find_if(
-        settings.programs.begin(), settings.programs.end(), [&](const std::string& program) {
-            return !quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
-        });
+    const auto as_committed = [&](const std::string& program) {
+        return quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
+    };
+    // ./run --undo takes each program's file back as it is committed after
+    // each run: a change of the user's own would go with it.
+    const auto changed =
+        std::find_if_not(settings.programs.begin(), settings.programs.end(), as_committed);
     if (changed != settings.programs.end()) {
         std::cerr << "pages: " << *changed << "/main.cpp differs from what is committed, and "
                   << "replay would undo it: run it in a clone\n";
@@ -416,10 +486,12 @@ int replay(int argc, char** argv)
             std::cerr << "pages: no block is of the preset '" << preset << "'\n";
             return 2;
         }
-        const bool windows = known != pages::known_tags().end() && known->windows;
-        std::vector<std::string> command = {root + "/run"};
+        Replay replay;
+        replay.root = root;
+        replay.windows = known != pages::known_tags().end() && known->windows;
+        replay.run = {root + "/run"};
         if (!tag.empty())
-            command.insert(command.end(), {"--preset", preset});
+            replay.run.insert(replay.run.end(), {"--preset", preset});
         for (const std::string& program : settings.programs) {
             pages::Page page;
             std::string listing;
@@ -427,41 +499,57 @@ int replay(int argc, char** argv)
             if (!pages::read_page(root + "/" + program + "/README.md", program + "/README.md",
                                   page))
                 continue;  // the records' tests say it is missing
+            replay.program = program;
+            replay.reads_input = std::find(settings.reading_input.begin(),
+                                           settings.reading_input.end(),
+                                           program) != settings.reading_input.end();
+            const std::vector<pages::Step> changes = pages::changes_of(page);
+            const std::vector<pages::Step> exercises = pages::exercises_of(page);
             std::vector<std::string> tags;
             if (!tag.empty())
                 tags.push_back(tag);
             for (const pages::Record& record :
                  pages::page_records(page, program, tags, listing, program + ".lesson.")) {
                 const pages::PageRun* run = pages::run_of(record);
-                if (run == nullptr || run->tag != tag)
+                if (run == nullptr || run->tag != tag || record.unsolved)
                     continue;
                 ++replayed;
-                std::vector<std::string> through = command;
+                std::vector<std::string> through = replay.run;
                 through.push_back(program);
                 // Built as committed first: the page's first run shows no
                 // build, nor does the first use of a preset show.
                 quietly(through, root);
-                if (!record.diff.empty() && !quietly({"git", "apply"}, root, record.diff))
-                    std::cerr << record.where << ": git apply refuses the change\n";
-                if (windows && !record.diff.empty())
-                    quietly(through, root);
                 pages::Setup setup;
-                setup.through = through;
-                setup.windows = windows;
-                setup.reads_input =
-                    std::find(settings.reading_input.begin(), settings.reading_input.end(),
-                              program) != settings.reading_input.end();
+                std::string errors;
+                if (record.built_first) {
+                    const std::size_t number = step_number(exercises, record.heading);
+                    errors = checked_both_ways(replay, number, record.diff);
+                    setup.through = through;
+                }
+                else if (!record.diff.empty()) {
+                    setup = change_setup(replay, step_number(changes, record.heading));
+                }
+                else {
+                    setup.through = through;
+                }
+                setup.windows = replay.windows;
+                setup.reads_input = replay.reads_input;
                 setup.source_dir = root;
                 const pages::Outcome outcome = pages::check(record, setup);
-                quietly({"git", "checkout", "--", program + "/main.cpp"}, root);
-                std::string shown;
-                for (std::size_t i = 0; i < through.size(); ++i)
-                    shown += (i == 0 ? "./run" : " " + through[i]);
-                if (pages::failed(outcome)) {
+                quietly({root + "/run", "--undo", program}, root);
+                if (!as_committed(program)) {
+                    errors += "./run --undo " + program + " left " + program +
+                              "/main.cpp as it is not committed\n";
+                    quietly({"git", "checkout", "--", program + "/main.cpp"}, root);
+                }
+                std::string shown = "./run";
+                for (std::size_t i = 1; i < setup.through.size(); ++i)
+                    shown += " " + setup.through[i];
+                if (pages::failed(outcome) || !errors.empty()) {
                     ++failed;
                     std::cout << "pages: " << record.where << ", through " << shown
                               << ", differs:\n"
-                              << pages::failure_text(outcome);
+                              << pages::failure_text(outcome) << errors;
                 }
                 else {
                     std::cout << "pages: " << record.where << ": as " << shown << " shows it\n";

@@ -554,6 +554,7 @@ Record run_record(const std::map<std::string, const Block*>& run,
         one.shows = shown;
     }
     Record record = base;
+    record.heading = run.begin()->second->heading;
     for (std::size_t i = 0; i < taken.size() && (i == 0 || !mode.empty()); ++i) {
         const OtherBlock& one = of_block[taken[i]];
         if (i == 0) {

@@ -124,6 +124,7 @@ struct Record {
     std::string program;
     std::string name;   // the test's name, program first
     std::string where;  // where it stands, for a failure to name
+    std::string heading;  // of a page's run: its section's
     std::string input;
     bool has_input = false;
     std::variant<std::monostate, CaseOutputs, PageRun> shows;

@@ -26,9 +26,10 @@
 //
 // And what ./run asks of a page, in ./run's own words:
 //
-//   pages changes|exercises ROOT PROGRAM
+//   pages changes|exercises ROOT PROGRAM [N]
 //       lists the changes of the program's page, or its exercises, one a
-//       line, as "N. Heading": ./run --try PROGRAM, ./run --check PROGRAM.
+//       line, as "N. Heading": ./run --try PROGRAM, ./run --check PROGRAM;
+//       with N, says only where the page has no change or exercise N.
 //   pages try ROOT PROGRAM N [--ask]
 //       makes change N to PROGRAM/main.cpp, with --ask having shown its
 //       question and waited for Enter: ./run --try PROGRAM N.
@@ -588,12 +589,13 @@ const pages::Step* numbered(const std::vector<pages::Step>& steps, const std::st
     return nullptr;
 }
 
-// pages changes|exercises ROOT PROGRAM: a program's changes to try, or its
-// exercises, one a line, numbered in the page's order.
+// pages changes|exercises ROOT PROGRAM [N]: a program's changes to try, or
+// its exercises, one a line, numbered in the page's order; with N, nothing,
+// where the page has a step N, and else why not, with status 2.
 int print_steps(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: pages " << argv[1] << " ROOT PROGRAM\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: pages " << argv[1] << " ROOT PROGRAM [N]\n";
         return 2;
     }
     pages::Page page;
@@ -607,6 +609,8 @@ int print_steps(int argc, char** argv)
                   << "\n";
         return 1;
     }
+    if (argc == 5)
+        return numbered(steps, argv[4], argv[3], changes ? "change" : "exercise") ? 0 : 2;
     for (std::size_t i = 0; i < steps.size(); ++i)
         std::cout << i + 1 << ". " << steps[i].heading << "\n";
     return 0;
@@ -750,7 +754,7 @@ int main(int argc, char** argv)
         return check_exercise(argc, argv);
     std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages spans PAGE "
                  "HEADING\n       pages build-changes --settings=FILE\n       pages replay "
-                 "--settings=FILE [PRESET...]\n       pages changes|exercises ROOT PROGRAM\n"
+                 "--settings=FILE [PRESET...]\n       pages changes|exercises ROOT PROGRAM [N]\n"
                  "       pages try ROOT PROGRAM N [--ask]\n       pages check --settings=FILE "
                  "PROGRAM N [PRESET]\n";
     return 2;

@@ -570,7 +570,7 @@ const char* const trydivide_change =
 // The write mode, as tests/write-pages runs it, on pages of its own: every
 // block that differs is written in its place, though a block above it grew;
 // the typed input goes back after the prompt, after a change's build lines
-// too; a block that breaks a rule of the page is left as it is, and the
+// too, and an exercise's block is its answer's run once built; a block that breaks a rule of the page is left as it is, and the
 // rest of the page written; only the pages of the programs named, where any
 // are.
 TEST(WritePages, WritesEachBlockInItsPlace)
@@ -586,7 +586,9 @@ TEST(WritePages, WritesEachBlockInItsPlace)
         "Value of var1 is: 10\n```\n\n## A change\n\n" +
         std::string(trydivide_change) +
         "\n<details>\n\n```console\n$ ./run trydivide\nrun: building trydivide\n"
-        "Enter two numbers:10 0\n```\n\n</details>\n";
+        "Enter two numbers:10 0\n```\n\n</details>\n\n## Exercises\n\n### The first\n\n"
+        "```console\n$ ./run trydivide\nEnter two numbers:10 0\n```\n\n<details>\n\n" +
+        std::string(trydivide_change) + "\n</details>\n";
     tree.page("trydivide", typed_page);
     const std::string broken = "# A block that breaks a rule\n\n## Elided\n\n```console\n"
                                "$ ./run multicatch\n...\nCaught: A\n```\n";
@@ -618,7 +620,10 @@ TEST(WritePages, WritesEachBlockInItsPlace)
                   std::string(trydivide_change) +
                   "\n<details>\n\n```console\n$ ./run trydivide\nrun: building trydivide\n"
                   "Enter two numbers:10 0\nFirst: 10\n" +
-                  rest + "\n</details>\n");
+                  rest +
+                  "\n</details>\n\n## Exercises\n\n### The first\n\n```console\n$ ./run "
+                  "trydivide\nEnter two numbers:10 0\nFirst: 10\n" +
+                  rest + "\n<details>\n\n" + trydivide_change + "\n</details>\n");
     EXPECT_EQ(tree.read("tree/multicatch/README.md"),
               broken + "\n## Kept\n\n```console\n$ ./run multicatch\nMultiple catch statements\n"
                        "Caught: A\nCaught: 0\nCaught: 2\nCaught: 10\n```\n");

@@ -114,6 +114,34 @@ TEST(TerminalScreen, IsTheTextOfEachLine)
         EXPECT_EQ(pages::terminal_screen(one.bytes), one.shown) << one.bytes;
 }
 
+// A difference shows as a unified diff, two lines about each change, a hunk
+// for changes further apart, and a lost line end said in words; then the
+// text got, whole.
+TEST(UnifiedDiff, ShowsTheLinesThatDiffer)
+{
+    const struct {
+        const char* expected;
+        const char* got;
+        const char* diff;
+    } cases[] = {
+        {"a\nb\n", "a\nb\n", ""},
+        {"1\n2\n3\n4\n5\n", "1\n2\nthree\n4\n5\n", "@@ -1,5 +1,5 @@\n 1\n 2\n-3\n+three\n 4\n 5\n"},
+        {"1\n2\n3\n", "1\n2\n", "@@ -1,3 +1,2 @@\n 1\n 2\n-3\n"},
+        {"", "x\n", "@@ -1,0 +1,1 @@\n+x\n"},
+        {"a\nb\nc\nd\ne\nf\ng\nh\ni\n", "A\nb\nc\nd\ne\nf\ng\nh\nI\n",
+         "@@ -1,3 +1,3 @@\n-a\n+A\n b\n c\n@@ -7,3 +7,3 @@\n g\n h\n-i\n+I\n"},
+        {"x\n", "x", "\\ what it got has no line end after its last line\n"},
+        {"x\ny", "x\nz\n",
+         "@@ -1,2 +1,2 @@\n x\n-y\n+z\n\\ the expected text has no line end after its last line\n"},
+    };
+    for (const auto& one : cases)
+        EXPECT_EQ(pages::unified_diff(one.expected, one.got), one.diff) << one.expected;
+    const pages::Difference difference{"the screen differs", "a\nb\n", "a\nc\n", 3};
+    EXPECT_EQ(pages::difference_text(difference),
+              "the screen differs\n--- expected\n+++ got\n@@ -1,2 +1,2 @@\n a\n-b\n+c\n"
+              "--- what it got, whole:\na\nc\n---");
+}
+
 #ifndef _WIN32
 // Through ./run, the run is the command's, on a terminal: its last line says
 // how the program ended, and its own status must agree; a Windows block is

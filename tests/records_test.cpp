@@ -74,8 +74,7 @@ void report(const pages::Record& record, const pages::Outcome& outcome)
     for (const std::string& error : outcome.errors)
         ADD_FAILURE() << error;
     for (const pages::Difference& difference : outcome.differences) {
-        const std::string message = difference.what + "\n--- expected\n" + difference.expected +
-                                    "\n--- got\n" + difference.got + "\n---";
+        const std::string message = pages::difference_text(difference);
         if (difference.line > 0 && pages::run_of(record) != nullptr)
             ADD_FAILURE_AT(pages::run_of(record)->page.c_str(), difference.line) << message;
         else

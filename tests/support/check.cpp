@@ -54,9 +54,80 @@ std::string failure_text(const Outcome& outcome)
     for (const std::string& error : outcome.errors)
         all += error + (ends_with(error, "\n") ? "" : "\n");
     for (const Difference& difference : outcome.differences)
-        all += difference.what + "\n--- expected\n" + difference.expected + "\n--- got\n" +
-               difference.got + "\n---\n";
+        all += difference_text(difference) + "\n";
     return all;
+}
+
+std::string difference_text(const Difference& difference)
+{
+    return difference.what + "\n--- expected\n+++ got\n" +
+           unified_diff(difference.expected, difference.got) + "--- what it got, whole:\n" +
+           difference.got + (ends_with(difference.got, "\n") || difference.got.empty() ? "" : "\n") +
+           "---";
+}
+
+std::string unified_diff(const std::string& expected, const std::string& got, int context)
+{
+    const std::vector<std::string> a = lines_of(expected), b = lines_of(got);
+    // The longest common subsequence of lines, from each pair of ends on.
+    const std::size_t n = a.size(), m = b.size();
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
+                                        : std::max(common[i + 1][j], common[i][j + 1]);
+    // Each line of the walk: ' ', '-' or '+', and the line.
+    std::vector<std::pair<char, std::string>> walk;
+    std::size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[i] == b[j]) {
+            walk.emplace_back(' ', a[i++]);
+            ++j;
+        }
+        else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
+            walk.emplace_back('-', a[i++]);
+        }
+        else {
+            walk.emplace_back('+', b[j++]);
+        }
+    }
+    std::string diff;
+    const auto changed = [&](std::size_t k) { return walk[k].first != ' '; };
+    std::size_t k = 0;
+    while (k < walk.size()) {
+        if (!changed(k)) {
+            ++k;
+            continue;
+        }
+        // A hunk: from `context` lines before this change to `context` lines
+        // after the last change that follows within twice that.
+        std::size_t start = k >= static_cast<std::size_t>(context) ? k - context : 0;
+        std::size_t end = k;
+        for (std::size_t look = k; look < walk.size() && look <= end + 2 * context; ++look)
+            if (changed(look))
+                end = look;
+        end = std::min(walk.size(), end + context + 1);
+        int old_line = 1, new_line = 1, old_count = 0, new_count = 0;
+        for (std::size_t before = 0; before < start; ++before) {
+            old_line += walk[before].first != '+' ? 1 : 0;
+            new_line += walk[before].first != '-' ? 1 : 0;
+        }
+        std::string body;
+        for (std::size_t line = start; line < end; ++line) {
+            old_count += walk[line].first != '+' ? 1 : 0;
+            new_count += walk[line].first != '-' ? 1 : 0;
+            body += walk[line].first + walk[line].second + "\n";
+        }
+        diff += "@@ -" + std::to_string(old_line) + "," + std::to_string(old_count) + " +" +
+                std::to_string(new_line) + "," + std::to_string(new_count) + " @@\n" + body;
+        k = end;
+    }
+    // A last line without its line end differs from one with it: said so.
+    const bool expected_ends = ends_with(expected, "\n"), got_ends = ends_with(got, "\n");
+    if (expected_ends != got_ends && !expected.empty() && !got.empty())
+        diff += std::string("\\ ") + (expected_ends ? "what it got" : "the expected text") +
+                " has no line end after its last line\n";
+    return diff;
 }
 
 std::string terminal_screen(const std::string& bytes)

@@ -62,6 +62,16 @@ std::string fixture_verdict(const Outcome& outcome, const std::string& where,
                             const std::string& reason);
 std::string failure_text(const Outcome& outcome);  // every failure, as one text
 
+// A difference as a failure shows it: what differs; the lines that differ,
+// as a unified diff of the expected text against the text got, with two
+// lines about each change; and then the text got, whole, as the screen held
+// it.
+std::string difference_text(const Difference& difference);
+
+// The unified diff of two texts, line by line, each hunk with `context`
+// lines about its changes; "" where they are the same.
+std::string unified_diff(const std::string& expected, const std::string& got, int context = 2);
+
 Outcome check(const Record& record, const Setup& setup);
 
 // What a terminal shows of the bytes written to it, a line of text for each

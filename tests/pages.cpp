@@ -493,6 +493,11 @@ int replay(int argc, char** argv)
         replay.run = {root + "/run"};
         if (!tag.empty())
             replay.run.insert(replay.run.end(), {"--preset", preset});
+        // The build's own pages' tool first, which ./run --try builds on
+        // first use and says so: no page's block shows it.
+        std::vector<std::string> changes_listed = replay.run;
+        changes_listed.insert(changes_listed.end(), {"--try", settings.programs.front()});
+        quietly(changes_listed, root);
         for (const std::string& program : settings.programs) {
             pages::Page page;
             std::string listing;

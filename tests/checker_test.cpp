@@ -402,7 +402,7 @@ TEST(BuildTags, FollowThePresetThenTheCompiler)
 // The runner gives a child what it asks for, or refuses in words: a named
 // file is made empty first, on Linux and on Windows alike; a child that
 // outlives its time is ended, and said to have timed out.
-TEST(Runner, WritesANamedFileAnewAndEndsAChildOnTime)
+TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
 {
     const build_settings::Settings& settings = build_settings::current();
     const std::string program = settings.programs_dir + "/calldivide" + settings.exe_suffix;
@@ -434,6 +434,19 @@ TEST(Runner, WritesANamedFileAnewAndEndsAChildOnTime)
     demo_test::Streams limited;
     limited.file_size_limit = 1;
     EXPECT_THROW(demo_test::run_command({program}, "", limited), std::invalid_argument);
+    demo_test::Streams unset;
+    unset.unset_environment = {"PATH"};
+    EXPECT_THROW(demo_test::run_command({program}, "", unset), std::invalid_argument);
+#else
+    // The child goes without what it is to go without, and this process
+    // keeps it, for the next child.
+    setenv("RUNNER_TEST_VARIABLE", "kept", 1);
+    demo_test::Streams unset;
+    unset.unset_environment = {"RUNNER_TEST_VARIABLE"};
+    const std::vector<std::string> echo = {"sh", "-c", "echo ${RUNNER_TEST_VARIABLE-gone}"};
+    EXPECT_EQ(demo_test::run_command(echo, "", unset).out, "gone\n");
+    EXPECT_EQ(demo_test::run_command(echo, "", {}).out, "kept\n");
+    unsetenv("RUNNER_TEST_VARIABLE");
 #endif
     const std::string sleeps =
         (std::filesystem::path(settings.built_dir).parent_path() / "sleeps").string() +

@@ -285,11 +285,17 @@ bool screens_match(const std::string& got, const std::string& expected, const st
 
 // Runs the program on input; the same place takes both outputs where
 // merged, as a terminal shows them.
+// A page's run, `merged`, is what a learner sees: without the test suite's
+// settings for the sanitizers.
 Run run(const Setup& setup, const std::string& program, const std::string& input, bool merged,
         const std::string& output_to = "")
 {
     Streams streams;
     streams.error_to_output = merged;
+#ifndef _WIN32
+    if (merged)
+        streams.unset_environment = {"ASAN_OPTIONS", "UBSAN_OPTIONS"};
+#endif
     if (!output_to.empty()) {
         streams.output = Output::named;
         streams.output_path = output_to;
@@ -639,15 +645,6 @@ Outcome check(const Record& record, const Setup& setup)
         program = Program{};
         program_of(taken, setup, program, outcome);
     }
-
-#ifndef _WIN32
-    // A page's run is what a learner sees, without the test suite's
-    // settings for the sanitizers.
-    if (run_of(record) != nullptr) {
-        unsetenv("ASAN_OPTIONS");
-        unsetenv("UBSAN_OPTIONS");
-    }
-#endif
 
     const PageRun* page_run = run_of(taken);
     const std::string ending = page_run != nullptr

@@ -178,6 +178,16 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
     std::transform(argv.begin(), argv.end(), std::back_inserter(args),
                    [](const std::string& word) { return const_cast<char*>(word.c_str()); });
     args.push_back(nullptr);
+    // The child's environment, made before the fork: a child of a process
+    // with threads may call nothing that takes a lock.
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string name(*variable, std::strcspn(*variable, "="));
+        if (std::find(streams.unset_environment.begin(), streams.unset_environment.end(), name) ==
+            streams.unset_environment.end())
+            environment.push_back(*variable);
+    }
+    environment.push_back(nullptr);
 
     // A child that stops reading must not kill the test with SIGPIPE.
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
@@ -213,7 +223,7 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
             if (setrlimit(RLIMIT_FSIZE, &size) != 0)
                 _exit(126);
         }
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), environment.data());
         _exit(127);
     }
     // The parent keeps its ends of the pipes and the files it reads back.

@@ -611,9 +611,9 @@ const char* const trydivide_change =
 // The write mode, as tests/write-pages runs it, on pages of its own: every
 // block that differs is written in its place, though a block above it grew;
 // the typed input goes back after the prompt, after a change's build lines
-// too, and an exercise's block is its answer's run once built; a block that breaks a rule of the page is left as it is, and the
-// rest of the page written; only the pages of the programs named, where any
-// are.
+// too, and an exercise's block is its answer's run once built; a block that breaks a rule of the
+// page is left as it is, and the rest of the page written; only the pages of the programs named,
+// where any are.
 TEST(WritePages, WritesEachBlockInItsPlace)
 {
     const Tree tree("write_pages");

@@ -383,8 +383,9 @@ bool quietly(const std::vector<std::string>& argv, const std::string& dir,
 // from 1; 0 for none.
 std::size_t step_number(const std::vector<pages::Step>& steps, const std::string& heading)
 {
-    const auto found = std::find_if(steps.begin(), steps.end(),
-                                    [&](const pages::Step& step) { return step.heading == heading; });
+    const auto found = std::find_if(steps.begin(), steps.end(), [&](const pages::Step& step) {
+        return step.heading == heading;
+    });
     return found == steps.end() ? 0 : static_cast<std::size_t>(found - steps.begin()) + 1;
 }
 
@@ -434,14 +435,16 @@ std::string checked_both_ways(const Replay& replay, std::size_t number, const st
         "run: " + replay.program + ": exercise " + std::to_string(number) + " is done\n";
     demo_test::Streams streams;
     streams.working_directory = replay.root;
-    const demo_test::Run before = demo_test::run_command(check, "", streams, std::chrono::minutes(5));
+    const demo_test::Run before =
+        demo_test::run_command(check, "", streams, std::chrono::minutes(5));
     std::string errors;
-    if (demo_test::outcome(before) != "exit status 1" || before.out.find(": not yet\n") ==
-                                                            std::string::npos)
+    if (demo_test::outcome(before) != "exit status 1" ||
+        before.out.find(": not yet\n") == std::string::npos)
         errors += "./run --check on the program as committed ended with " +
                   demo_test::outcome(before) + ", not 'not yet':\n" + before.out;
     apply_change(answer, replay.root);
-    const demo_test::Run after = demo_test::run_command(check, "", streams, std::chrono::minutes(5));
+    const demo_test::Run after =
+        demo_test::run_command(check, "", streams, std::chrono::minutes(5));
     if (demo_test::outcome(after) != "exit status 0" || after.out != done)
         errors += "./run --check with the page's answer ended with " + demo_test::outcome(after) +
                   ", not '" + done + "':\n" + after.out + after.err;
@@ -487,15 +490,15 @@ int replay(int argc, char** argv)
             std::cerr << "pages: no block is of the preset '" << preset << "'\n";
             return 2;
         }
-        Replay replay;
-        replay.root = root;
-        replay.windows = known != pages::known_tags().end() && known->windows;
-        replay.run = {root + "/run"};
+        Replay how;
+        how.root = root;
+        how.windows = known != pages::known_tags().end() && known->windows;
+        how.run = {root + "/run"};
         if (!tag.empty())
-            replay.run.insert(replay.run.end(), {"--preset", preset});
+            how.run.insert(how.run.end(), {"--preset", preset});
         // The build's own pages' tool first, which ./run --try builds on
         // first use and says so: no page's block shows it.
-        std::vector<std::string> changes_listed = replay.run;
+        std::vector<std::string> changes_listed = how.run;
         changes_listed.insert(changes_listed.end(), {"--try", settings.programs.front()});
         quietly(changes_listed, root);
         for (const std::string& program : settings.programs) {
@@ -505,10 +508,10 @@ int replay(int argc, char** argv)
             if (!pages::read_page(root + "/" + program + "/README.md", program + "/README.md",
                                   page))
                 continue;  // the records' tests say it is missing
-            replay.program = program;
-            replay.reads_input = std::find(settings.reading_input.begin(),
-                                           settings.reading_input.end(),
-                                           program) != settings.reading_input.end();
+            how.program = program;
+            how.reads_input =
+                std::find(settings.reading_input.begin(), settings.reading_input.end(), program) !=
+                settings.reading_input.end();
             const std::vector<pages::Step> changes = pages::changes_of(page);
             const std::vector<pages::Step> exercises = pages::exercises_of(page);
             std::vector<std::string> tags;
@@ -520,7 +523,7 @@ int replay(int argc, char** argv)
                 if (run == nullptr || run->tag != tag || record.unsolved)
                     continue;
                 ++replayed;
-                std::vector<std::string> through = replay.run;
+                std::vector<std::string> through = how.run;
                 through.push_back(program);
                 // Built as committed first: the page's first run shows no
                 // build, nor does the first use of a preset show.
@@ -529,17 +532,17 @@ int replay(int argc, char** argv)
                 std::string errors;
                 if (record.built_first) {
                     const std::size_t number = step_number(exercises, record.heading);
-                    errors = checked_both_ways(replay, number, record.diff);
+                    errors = checked_both_ways(how, number, record.diff);
                     setup.through = through;
                 }
                 else if (!record.diff.empty()) {
-                    setup = change_setup(replay, step_number(changes, record.heading));
+                    setup = change_setup(how, step_number(changes, record.heading));
                 }
                 else {
                     setup.through = through;
                 }
-                setup.windows = replay.windows;
-                setup.reads_input = replay.reads_input;
+                setup.windows = how.windows;
+                setup.reads_input = how.reads_input;
                 setup.source_dir = root;
                 const pages::Outcome outcome = pages::check(record, setup);
                 quietly({root + "/run", "--undo", program}, root);
@@ -607,8 +610,8 @@ int print_steps(int argc, char** argv)
     if (!read_program_page(argv[2], argv[3], page))
         return 1;
     const bool changes = std::strcmp(argv[1], "changes") == 0;
-    const std::vector<pages::Step> steps = changes ? pages::changes_of(page)
-                                                   : pages::exercises_of(page);
+    const std::vector<pages::Step> steps =
+        changes ? pages::changes_of(page) : pages::exercises_of(page);
     if (steps.empty()) {
         std::cerr << "run: " << argv[3] << "'s page has no " << (changes ? "changes" : "exercises")
                   << "\n";
@@ -751,7 +754,8 @@ int main(int argc, char** argv)
         return build_changes(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "replay") == 0)
         return replay(argc, argv);
-    if (argc > 1 && (std::strcmp(argv[1], "changes") == 0 || std::strcmp(argv[1], "exercises") == 0))
+    if (argc > 1 &&
+        (std::strcmp(argv[1], "changes") == 0 || std::strcmp(argv[1], "exercises") == 0))
         return print_steps(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "try") == 0)
         return try_change(argc, argv);

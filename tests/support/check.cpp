@@ -62,8 +62,8 @@ std::string difference_text(const Difference& difference)
 {
     return difference.what + "\n--- expected\n+++ got\n" +
            unified_diff(difference.expected, difference.got) + "--- what it got, whole:\n" +
-           difference.got + (ends_with(difference.got, "\n") || difference.got.empty() ? "" : "\n") +
-           "---";
+           difference.got +
+           (ends_with(difference.got, "\n") || difference.got.empty() ? "" : "\n") + "---";
 }
 
 std::string unified_diff(const std::string& expected, const std::string& got, int context)
@@ -92,6 +92,7 @@ std::string unified_diff(const std::string& expected, const std::string& got, in
         }
     }
     std::string diff;
+    const auto about = static_cast<std::size_t>(context);
     const auto changed = [&](std::size_t k) { return walk[k].first != ' '; };
     std::size_t k = 0;
     while (k < walk.size()) {
@@ -101,12 +102,12 @@ std::string unified_diff(const std::string& expected, const std::string& got, in
         }
         // A hunk: from `context` lines before this change to `context` lines
         // after the last change that follows within twice that.
-        std::size_t start = k >= static_cast<std::size_t>(context) ? k - context : 0;
+        std::size_t start = k >= about ? k - about : 0;
         std::size_t end = k;
-        for (std::size_t look = k; look < walk.size() && look <= end + 2 * context; ++look)
+        for (std::size_t look = k; look < walk.size() && look <= end + 2 * about; ++look)
             if (changed(look))
                 end = look;
-        end = std::min(walk.size(), end + context + 1);
+        end = std::min(walk.size(), end + about + 1);
         int old_line = 1, new_line = 1, old_count = 0, new_count = 0;
         for (std::size_t before = 0; before < start; ++before) {
             old_line += walk[before].first != '+' ? 1 : 0;

@@ -655,8 +655,8 @@ std::string exercise_records(std::vector<Record>& records, std::size_t first,
                              const std::string& answer, const std::string& stem, const Page& page,
                              const std::string& section, int section_line)
 {
-    const std::string where = page.shown + ":" + std::to_string(section_line) + ": '" + section +
-                              "': ";
+    const std::string where =
+        page.shown + ":" + std::to_string(section_line) + ": '" + section + "': ";
     if (first == records.size())
         return answer.empty() ? "" : where + "an exercise shows no run for its answer to print\n";
     if (answer.empty())
@@ -737,8 +737,8 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     auto finish_section = [&] {
         finish_run();
         if (exercise)
-            page_errors += exercise_records(records, section_records, diff, stem, page, section,
-                                            section_line);
+            page_errors +=
+                exercise_records(records, section_records, diff, stem, page, section, section_line);
         if (unchecked_diff != nullptr && !exercise) {
             Record record = error_record(
                 prefix + section_name + ".diff",

@@ -122,8 +122,8 @@ struct OtherBlock {
 // record of errors alone, neither.
 struct Record {
     std::string program;
-    std::string name;   // the test's name, program first
-    std::string where;  // where it stands, for a failure to name
+    std::string name;     // the test's name, program first
+    std::string where;    // where it stands, for a failure to name
     std::string heading;  // of a page's run: its section's
     std::string input;
     bool has_input = false;

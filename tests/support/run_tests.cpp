@@ -5,9 +5,11 @@
 // too, and so does a run whose filter names no test. And a program's file
 // that a learner has changed is named first, since the tests of what it
 // was then fail.
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -60,10 +62,10 @@ class SkipFails : public testing::EmptyTestEventListener {
 void say_changes_of_ones_own()
 {
     const build_settings::Settings& settings = build_settings::current();
-    std::vector<std::string> argv = {"git",         "-C",   settings.source_dir, "diff",
-                                     "--name-only", "HEAD", "--"};
-    for (const std::string& program : settings.programs)
-        argv.push_back(program + "/main.cpp");
+    std::vector<std::string> argv = {"git",  "-C", settings.source_dir, "diff", "--name-only",
+                                     "HEAD", "--"};
+    std::transform(settings.programs.begin(), settings.programs.end(), std::back_inserter(argv),
+                   [](const std::string& program) { return program + "/main.cpp"; });
     Run changed;
     try {
         changed = run_command(argv, "", Streams{}, std::chrono::seconds(20));

@@ -114,6 +114,34 @@ TEST(TerminalScreen, IsTheTextOfEachLine)
         EXPECT_EQ(pages::terminal_screen(one.bytes), one.shown) << one.bytes;
 }
 
+// A difference shows as a unified diff, two lines about each change, a hunk
+// for changes further apart, and a lost line end said in words; then the
+// text got, whole.
+TEST(UnifiedDiff, ShowsTheLinesThatDiffer)
+{
+    const struct {
+        const char* expected;
+        const char* got;
+        const char* diff;
+    } cases[] = {
+        {"a\nb\n", "a\nb\n", ""},
+        {"1\n2\n3\n4\n5\n", "1\n2\nthree\n4\n5\n", "@@ -1,5 +1,5 @@\n 1\n 2\n-3\n+three\n 4\n 5\n"},
+        {"1\n2\n3\n", "1\n2\n", "@@ -1,3 +1,2 @@\n 1\n 2\n-3\n"},
+        {"", "x\n", "@@ -1,0 +1,1 @@\n+x\n"},
+        {"a\nb\nc\nd\ne\nf\ng\nh\ni\n", "A\nb\nc\nd\ne\nf\ng\nh\nI\n",
+         "@@ -1,3 +1,3 @@\n-a\n+A\n b\n c\n@@ -7,3 +7,3 @@\n g\n h\n-i\n+I\n"},
+        {"x\n", "x", "\\ what it got has no line end after its last line\n"},
+        {"x\ny", "x\nz\n",
+         "@@ -1,2 +1,2 @@\n x\n-y\n+z\n\\ the expected text has no line end after its last line\n"},
+    };
+    for (const auto& one : cases)
+        EXPECT_EQ(pages::unified_diff(one.expected, one.got), one.diff) << one.expected;
+    const pages::Difference difference{"the screen differs", "a\nb\n", "a\nc\n", 3};
+    EXPECT_EQ(pages::difference_text(difference),
+              "the screen differs\n--- expected\n+++ got\n@@ -1,2 +1,2 @@\n a\n-b\n+c\n"
+              "--- what it got, whole:\na\nc\n---");
+}
+
 #ifndef _WIN32
 // Through ./run, the run is the command's, on a terminal: its last line says
 // how the program ended, and its own status must agree; a Windows block is
@@ -374,7 +402,7 @@ TEST(BuildTags, FollowThePresetThenTheCompiler)
 // The runner gives a child what it asks for, or refuses in words: a named
 // file is made empty first, on Linux and on Windows alike; a child that
 // outlives its time is ended, and said to have timed out.
-TEST(Runner, WritesANamedFileAnewAndEndsAChildOnTime)
+TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
 {
     const build_settings::Settings& settings = build_settings::current();
     const std::string program = settings.programs_dir + "/calldivide" + settings.exe_suffix;
@@ -406,6 +434,19 @@ TEST(Runner, WritesANamedFileAnewAndEndsAChildOnTime)
     demo_test::Streams limited;
     limited.file_size_limit = 1;
     EXPECT_THROW(demo_test::run_command({program}, "", limited), std::invalid_argument);
+    demo_test::Streams unset;
+    unset.unset_environment = {"PATH"};
+    EXPECT_THROW(demo_test::run_command({program}, "", unset), std::invalid_argument);
+#else
+    // The child goes without what it is to go without, and this process
+    // keeps it, for the next child.
+    setenv("RUNNER_TEST_VARIABLE", "kept", 1);
+    demo_test::Streams unset;
+    unset.unset_environment = {"RUNNER_TEST_VARIABLE"};
+    const std::vector<std::string> echo = {"sh", "-c", "echo ${RUNNER_TEST_VARIABLE-gone}"};
+    EXPECT_EQ(demo_test::run_command(echo, "", unset).out, "gone\n");
+    EXPECT_EQ(demo_test::run_command(echo, "", {}).out, "kept\n");
+    unsetenv("RUNNER_TEST_VARIABLE");
 #endif
     const std::string sleeps =
         (std::filesystem::path(settings.built_dir).parent_path() / "sleeps").string() +
@@ -570,9 +611,9 @@ const char* const trydivide_change =
 // The write mode, as tests/write-pages runs it, on pages of its own: every
 // block that differs is written in its place, though a block above it grew;
 // the typed input goes back after the prompt, after a change's build lines
-// too; a block that breaks a rule of the page is left as it is, and the
-// rest of the page written; only the pages of the programs named, where any
-// are.
+// too, and an exercise's block is its answer's run once built; a block that breaks a rule of the
+// page is left as it is, and the rest of the page written; only the pages of the programs named,
+// where any are.
 TEST(WritePages, WritesEachBlockInItsPlace)
 {
     const Tree tree("write_pages");
@@ -586,7 +627,9 @@ TEST(WritePages, WritesEachBlockInItsPlace)
         "Value of var1 is: 10\n```\n\n## A change\n\n" +
         std::string(trydivide_change) +
         "\n<details>\n\n```console\n$ ./run trydivide\nrun: building trydivide\n"
-        "Enter two numbers:10 0\n```\n\n</details>\n";
+        "Enter two numbers:10 0\n```\n\n</details>\n\n## Exercises\n\n### The first\n\n"
+        "```console\n$ ./run trydivide\nEnter two numbers:10 0\n```\n\n<details>\n\n" +
+        std::string(trydivide_change) + "\n</details>\n";
     tree.page("trydivide", typed_page);
     const std::string broken = "# A block that breaks a rule\n\n## Elided\n\n```console\n"
                                "$ ./run multicatch\n...\nCaught: A\n```\n";
@@ -618,7 +661,10 @@ TEST(WritePages, WritesEachBlockInItsPlace)
                   std::string(trydivide_change) +
                   "\n<details>\n\n```console\n$ ./run trydivide\nrun: building trydivide\n"
                   "Enter two numbers:10 0\nFirst: 10\n" +
-                  rest + "\n</details>\n");
+                  rest +
+                  "\n</details>\n\n## Exercises\n\n### The first\n\n```console\n$ ./run "
+                  "trydivide\nEnter two numbers:10 0\nFirst: 10\n" +
+                  rest + "\n<details>\n\n" + trydivide_change + "\n</details>\n");
     EXPECT_EQ(tree.read("tree/multicatch/README.md"),
               broken + "\n## Kept\n\n```console\n$ ./run multicatch\nMultiple catch statements\n"
                        "Caught: A\nCaught: 0\nCaught: 2\nCaught: 10\n```\n");

@@ -23,6 +23,20 @@
 //       A Windows block, which shows the run alone, is run once its change
 //       is built. Every preset a page has a block for, or those named. It
 //       changes the programs' files while it runs: run it in a clone.
+//
+// And what ./run asks of a page, in ./run's own words:
+//
+//   pages changes|exercises ROOT PROGRAM [N]
+//       lists the changes of the program's page, or its exercises, one a
+//       line, as "N. Heading": ./run --try PROGRAM, ./run --check PROGRAM;
+//       with N, says only where the page has no change or exercise N.
+//   pages try ROOT PROGRAM N [--ask]
+//       makes change N to PROGRAM/main.cpp, with --ask having shown its
+//       question and waited for Enter: ./run --try PROGRAM N.
+//   pages check --settings=FILE PROGRAM N [PRESET]
+//       runs the program as its build has it, through ./run [--preset
+//       PRESET] PROGRAM on a terminal, and compares the run with exercise
+//       N's block, as the records compare: ./run --check PROGRAM N.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -178,6 +192,16 @@ struct Options {
     pages::Build build;
 };
 
+// Makes a page's change in dir, as a learner's git apply does: the one way
+// the build step, ./run --try and the replay make a change.
+demo_test::Run apply_change(const std::string& diff, const std::string& dir)
+{
+    demo_test::Streams streams;
+    streams.error_to_output = true;
+    streams.working_directory = dir;
+    return demo_test::run_command({"git", "apply"}, diff, streams, std::chrono::minutes(1));
+}
+
 // Builds one record's change in dir, unless what is there was built from the
 // same text with the same commands, by this same tool.
 void build_change(const Options& options, const pages::Record& record, const std::string& commands)
@@ -225,8 +249,7 @@ void build_change(const Options& options, const pages::Record& record, const std
     streams.working_directory = tree;
     std::string log;
     std::string outcome = "built";
-    demo_test::Run applied =
-        demo_test::run_command({"git", "apply", dir + "/change.diff"}, "", streams);
+    const demo_test::Run applied = apply_change(record.diff, tree);
     if (demo_test::outcome(applied) != "exit status 0") {
         outcome = "not applied";
         log = applied.out;
@@ -356,6 +379,78 @@ bool quietly(const std::vector<std::string>& argv, const std::string& dir,
                                                      std::chrono::minutes(5))) == "exit status 0";
 }
 
+// The number a learner gives a page's step by: its place among `steps`,
+// from 1; 0 for none.
+std::size_t step_number(const std::vector<pages::Step>& steps, const std::string& heading)
+{
+    const auto found = std::find_if(steps.begin(), steps.end(), [&](const pages::Step& step) {
+        return step.heading == heading;
+    });
+    return found == steps.end() ? 0 : static_cast<std::size_t>(found - steps.begin()) + 1;
+}
+
+// How the replay runs one record through ./run: what it runs first, the
+// command whose run is compared, and what it checks after.
+struct Replay {
+    std::vector<std::string> run;  // ./run [--preset PRESET]
+    std::string program;
+    std::string root;
+    bool windows = false;
+    bool reads_input = false;
+};
+
+// A change's block, run as a learner does: ./run --try NAME N, which makes
+// the change, builds it and runs it, and ./run --undo NAME after each run.
+// A Windows block shows the run alone: its change is made and built by
+// ./run --try first, and the run is ./run's of the built program.
+pages::Setup change_setup(const Replay& replay, std::size_t number)
+{
+    pages::Setup setup;
+    setup.windows = replay.windows;
+    setup.reads_input = replay.reads_input;
+    setup.source_dir = replay.root;
+    std::vector<std::string> tried = replay.run;
+    tried.insert(tried.end(), {"--try", replay.program, std::to_string(number)});
+    const std::vector<std::string> undo = {replay.run[0], "--undo", replay.program};
+    if (replay.windows) {
+        quietly(tried, replay.root);
+        setup.through = replay.run;
+        setup.through.push_back(replay.program);
+        return setup;
+    }
+    setup.through = tried;
+    setup.trailer = "run: " + replay.program + "/main.cpp keeps the change: ./run --undo " +
+                    replay.program + " takes it back";
+    setup.after_each = undo;
+    return setup;
+}
+
+// An exercise, both ways through ./run --check NAME N: the program as
+// committed is not yet right, and with the page's answer made it is done.
+std::string checked_both_ways(const Replay& replay, std::size_t number, const std::string& answer)
+{
+    std::vector<std::string> check = replay.run;
+    check.insert(check.end(), {"--check", replay.program, std::to_string(number)});
+    const std::string done =
+        "run: " + replay.program + ": exercise " + std::to_string(number) + " is done\n";
+    demo_test::Streams streams;
+    streams.working_directory = replay.root;
+    const demo_test::Run before =
+        demo_test::run_command(check, "", streams, std::chrono::minutes(5));
+    std::string errors;
+    if (demo_test::outcome(before) != "exit status 1" ||
+        before.out.find(": not yet\n") == std::string::npos)
+        errors += "./run --check on the program as committed ended with " +
+                  demo_test::outcome(before) + ", not 'not yet':\n" + before.out;
+    apply_change(answer, replay.root);
+    const demo_test::Run after =
+        demo_test::run_command(check, "", streams, std::chrono::minutes(5));
+    if (demo_test::outcome(after) != "exit status 0" || after.out != done)
+        errors += "./run --check with the page's answer ended with " + demo_test::outcome(after) +
+                  ", not '" + done + "':\n" + after.out + after.err;
+    return errors;
+}
+
 int replay(int argc, char** argv)
 {
     const std::string option = argc >= 3 ? argv[2] : "";
@@ -367,12 +462,13 @@ int replay(int argc, char** argv)
     if (!read_settings(option, settings))
         return 1;
     const std::string& root = settings.source_dir;
-    // Each program's file is taken back as it is committed after each run:
-    // a change of the user's own would go with it.
-    const auto changed = std::find_if(
-        settings.programs.begin(), settings.programs.end(), [&](const std::string& program) {
-            return !quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
-        });
+    const auto as_committed = [&](const std::string& program) {
+        return quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
+    };
+    // ./run --undo takes each program's file back as it is committed after
+    // each run: a change of the user's own would go with it.
+    const auto changed =
+        std::find_if_not(settings.programs.begin(), settings.programs.end(), as_committed);
     if (changed != settings.programs.end()) {
         std::cerr << "pages: " << *changed << "/main.cpp differs from what is committed, and "
                   << "replay would undo it: run it in a clone\n";
@@ -394,10 +490,17 @@ int replay(int argc, char** argv)
             std::cerr << "pages: no block is of the preset '" << preset << "'\n";
             return 2;
         }
-        const bool windows = known != pages::known_tags().end() && known->windows;
-        std::vector<std::string> command = {root + "/run"};
+        Replay how;
+        how.root = root;
+        how.windows = known != pages::known_tags().end() && known->windows;
+        how.run = {root + "/run"};
         if (!tag.empty())
-            command.insert(command.end(), {"--preset", preset});
+            how.run.insert(how.run.end(), {"--preset", preset});
+        // The build's own pages' tool first, which ./run --try builds on
+        // first use and says so: no page's block shows it.
+        std::vector<std::string> changes_listed = how.run;
+        changes_listed.insert(changes_listed.end(), {"--try", settings.programs.front()});
+        quietly(changes_listed, root);
         for (const std::string& program : settings.programs) {
             pages::Page page;
             std::string listing;
@@ -405,41 +508,57 @@ int replay(int argc, char** argv)
             if (!pages::read_page(root + "/" + program + "/README.md", program + "/README.md",
                                   page))
                 continue;  // the records' tests say it is missing
+            how.program = program;
+            how.reads_input =
+                std::find(settings.reading_input.begin(), settings.reading_input.end(), program) !=
+                settings.reading_input.end();
+            const std::vector<pages::Step> changes = pages::changes_of(page);
+            const std::vector<pages::Step> exercises = pages::exercises_of(page);
             std::vector<std::string> tags;
             if (!tag.empty())
                 tags.push_back(tag);
             for (const pages::Record& record :
                  pages::page_records(page, program, tags, listing, program + ".lesson.")) {
                 const pages::PageRun* run = pages::run_of(record);
-                if (run == nullptr || run->tag != tag)
+                if (run == nullptr || run->tag != tag || record.unsolved)
                     continue;
                 ++replayed;
-                std::vector<std::string> through = command;
+                std::vector<std::string> through = how.run;
                 through.push_back(program);
                 // Built as committed first: the page's first run shows no
                 // build, nor does the first use of a preset show.
                 quietly(through, root);
-                if (!record.diff.empty() && !quietly({"git", "apply"}, root, record.diff))
-                    std::cerr << record.where << ": git apply refuses the change\n";
-                if (windows && !record.diff.empty())
-                    quietly(through, root);
                 pages::Setup setup;
-                setup.through = through;
-                setup.windows = windows;
-                setup.reads_input =
-                    std::find(settings.reading_input.begin(), settings.reading_input.end(),
-                              program) != settings.reading_input.end();
+                std::string errors;
+                if (record.built_first) {
+                    const std::size_t number = step_number(exercises, record.heading);
+                    errors = checked_both_ways(how, number, record.diff);
+                    setup.through = through;
+                }
+                else if (!record.diff.empty()) {
+                    setup = change_setup(how, step_number(changes, record.heading));
+                }
+                else {
+                    setup.through = through;
+                }
+                setup.windows = how.windows;
+                setup.reads_input = how.reads_input;
                 setup.source_dir = root;
                 const pages::Outcome outcome = pages::check(record, setup);
-                quietly({"git", "checkout", "--", program + "/main.cpp"}, root);
-                std::string shown;
-                for (std::size_t i = 0; i < through.size(); ++i)
-                    shown += (i == 0 ? "./run" : " " + through[i]);
-                if (pages::failed(outcome)) {
+                quietly({root + "/run", "--undo", program}, root);
+                if (!as_committed(program)) {
+                    errors += "./run --undo " + program + " left " + program +
+                              "/main.cpp as it is not committed\n";
+                    quietly({"git", "checkout", "--", program + "/main.cpp"}, root);
+                }
+                std::string shown = "./run";
+                for (std::size_t i = 1; i < setup.through.size(); ++i)
+                    shown += " " + setup.through[i];
+                if (pages::failed(outcome) || !errors.empty()) {
                     ++failed;
                     std::cout << "pages: " << record.where << ", through " << shown
                               << ", differs:\n"
-                              << pages::failure_text(outcome);
+                              << pages::failure_text(outcome) << errors;
                 }
                 else {
                     std::cout << "pages: " << record.where << ": as " << shown << " shows it\n";
@@ -450,6 +569,177 @@ int replay(int argc, char** argv)
     std::cout << "pages: " << replayed << " blocks replayed through ./run, " << failed
               << " differ\n";
     return failed == 0 && replayed > 0 ? 0 : 1;
+}
+
+// A program's page in the project at root; false, having said so, where it
+// cannot be read.
+bool read_program_page(const std::string& root, const std::string& program, pages::Page& page)
+{
+    if (pages::read_page(root + "/" + program + "/README.md", program + "/README.md", page))
+        return true;
+    std::cerr << "run: " << program << "/README.md cannot be read\n";
+    return false;
+}
+
+// The step a learner names by its number, 1 for the first; nullptr, having
+// said so, where the page has none of that number.
+const pages::Step* numbered(const std::vector<pages::Step>& steps, const std::string& number,
+                            const std::string& program, const std::string& what)
+{
+    const bool digits = !number.empty() && number.size() < 6 &&
+                        number.find_first_not_of("0123456789") == std::string::npos;
+    const std::size_t n = digits ? std::stoul(number) : 0;
+    if (n >= 1 && n <= steps.size())
+        return &steps[n - 1];
+    const std::string option = what == "change" ? "--try" : "--check";
+    std::cerr << "run: " << program << "'s page has no " << what << " " << number << ": ./run "
+              << option << " " << program << " lists its " << steps.size() << "\n";
+    return nullptr;
+}
+
+// pages changes|exercises ROOT PROGRAM [N]: a program's changes to try, or
+// its exercises, one a line, numbered in the page's order; with N, nothing,
+// where the page has a step N, and else why not, with status 2.
+int print_steps(int argc, char** argv)
+{
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: pages " << argv[1] << " ROOT PROGRAM [N]\n";
+        return 2;
+    }
+    pages::Page page;
+    if (!read_program_page(argv[2], argv[3], page))
+        return 1;
+    const bool changes = std::strcmp(argv[1], "changes") == 0;
+    const std::vector<pages::Step> steps =
+        changes ? pages::changes_of(page) : pages::exercises_of(page);
+    if (steps.empty()) {
+        std::cerr << "run: " << argv[3] << "'s page has no " << (changes ? "changes" : "exercises")
+                  << "\n";
+        return 1;
+    }
+    if (argc == 5)
+        return numbered(steps, argv[4], argv[3], changes ? "change" : "exercise") ? 0 : 2;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        std::cout << i + 1 << ". " << steps[i].heading << "\n";
+    return 0;
+}
+
+// Text without the blank lines at its ends.
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of('\n');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of('\n') + 1 - first);
+}
+
+// pages try ROOT PROGRAM N [--ask]: makes a page's change N to the program's
+// file, as ./run --try does, having shown its question and waited for Enter
+// where --ask is given.
+int try_change(int argc, char** argv)
+{
+    if (argc < 5 || argc > 6 || (argc == 6 && std::strcmp(argv[5], "--ask") != 0)) {
+        std::cerr << "usage: pages try ROOT PROGRAM N [--ask]\n";
+        return 2;
+    }
+    const std::string root = argv[2], program = argv[3];
+    pages::Page page;
+    if (!read_program_page(root, program, page))
+        return 1;
+    const std::vector<pages::Step> steps = pages::changes_of(page);
+    const pages::Step* step = numbered(steps, argv[4], program, "change");
+    if (step == nullptr)
+        return 2;
+    if (argc == 6) {
+        std::cout << argv[4] << ". " << step->heading << "\n\n"
+                  << trimmed(step->diff->after) << "\n\nsay what you think, then press Enter\n"
+                  << std::flush;
+        std::string answer;
+        std::getline(std::cin, answer);
+    }
+    const demo_test::Run applied = apply_change(step->diff->text, root);
+    if (demo_test::outcome(applied) != "exit status 0") {
+        std::cerr << "run: the change does not apply to " << program
+                  << "/main.cpp, as git apply says:\n"
+                  << applied.out;
+        return 1;
+    }
+    return 0;
+}
+
+// The first line that differs of two texts, as "line N, expected: ..." and
+// "line N, got: ...", a line that is not there said to be none.
+std::string first_line_differing(const std::string& expected, const std::string& got)
+{
+    const std::vector<std::string> a = pages::lines_of(expected), b = pages::lines_of(got);
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const std::string at = "line " + std::to_string(i + 1) + ", ";
+    return at + "expected: " + (i < a.size() ? a[i] : "(no line)") + "\n" + at +
+           "got:      " + (i < b.size() ? b[i] : "(no line)") + "\n";
+}
+
+// pages check --settings=FILE PROGRAM N [PRESET]: runs the program as it is
+// built, through ./run on a terminal, as exercise N's block does, and
+// compares with the records' own comparison: ./run --check.
+int check_exercise(int argc, char** argv)
+{
+    const std::string option = argc >= 3 ? argv[2] : "";
+    if (!pages::starts_with(option, "--settings=") || argc < 5 || argc > 6) {
+        std::cerr << "usage: pages check --settings=FILE PROGRAM N [PRESET]\n";
+        return 2;
+    }
+    build_settings::Settings settings;
+    if (!read_settings(option, settings))
+        return 1;
+    const std::string& root = settings.source_dir;
+    const std::string program = argv[3], number = argv[4];
+    const std::string preset = argc == 6 ? argv[5] : "default";
+    pages::Page page;
+    if (!read_program_page(root, program, page))
+        return 1;
+    const std::vector<pages::Step> exercises = pages::exercises_of(page);
+    const pages::Step* step = numbered(exercises, number, program, "exercise");
+    if (step == nullptr)
+        return 2;
+    std::string listing;
+    pages::read_file(root + "/" + program + "/main.cpp", listing);
+    const std::string name = program + ".exercise." + pages::test_name(step->heading);
+    pages::Setup setup;
+    setup.through = {root + "/run"};
+    if (preset != "default")
+        setup.through.insert(setup.through.end(), {"--preset", preset});
+    setup.through.push_back(program);
+    setup.windows = settings.windows;
+    setup.reads_input = std::find(settings.reading_input.begin(), settings.reading_input.end(),
+                                  program) != settings.reading_input.end();
+    setup.source_dir = root;
+    std::string verdict;
+    for (pages::Record record :
+         pages::page_records(page, program, settings.tags, listing, program + ".lesson.")) {
+        if (record.name != name && !pages::starts_with(record.name, name + "_"))
+            continue;
+        // The program is the learner's, as ./run built it.
+        record.diff.clear();
+        const pages::Outcome outcome = pages::check(record, setup);
+        for (const pages::Difference& difference : outcome.differences)
+            verdict += pages::ends_with(difference.what, "how it ended")
+                           ? "how it ended, expected: " + difference.expected +
+                                 "\nhow it ended, got:      " + difference.got + "\n"
+                           : first_line_differing(difference.expected, difference.got);
+        for (const std::string& error : outcome.errors)
+            verdict += error + (pages::ends_with(error, "\n") ? "" : "\n");
+        if (!verdict.empty())
+            break;
+    }
+    const std::string exercise = "run: " + program + ": exercise " + number;
+    if (!verdict.empty()) {
+        std::cout << exercise << ": not yet\n" << verdict;
+        return 1;
+    }
+    std::cout << exercise << " is done\n";
+    return 0;
 }
 
 }  // namespace
@@ -464,8 +754,17 @@ int main(int argc, char** argv)
         return build_changes(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "replay") == 0)
         return replay(argc, argv);
+    if (argc > 1 &&
+        (std::strcmp(argv[1], "changes") == 0 || std::strcmp(argv[1], "exercises") == 0))
+        return print_steps(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "try") == 0)
+        return try_change(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "check") == 0)
+        return check_exercise(argc, argv);
     std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages spans PAGE "
                  "HEADING\n       pages build-changes --settings=FILE\n       pages replay "
-                 "--settings=FILE [PRESET...]\n";
+                 "--settings=FILE [PRESET...]\n       pages changes|exercises ROOT PROGRAM [N]\n"
+                 "       pages try ROOT PROGRAM N [--ask]\n       pages check --settings=FILE "
+                 "PROGRAM N [PRESET]\n";
     return 2;
 }

@@ -74,6 +74,8 @@ else()
   set(pages_tool $<TARGET_FILE:pages>)
   add_custom_target(pages_tool DEPENDS pages)
 endif()
+# Where ./run finds the tool, once it has built the target pages_tool.
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/pages-tool CONTENT "${pages_tool}\n")
 
 # What the build gives each program's target: these lines change only when
 # what they name does, and tell the build step when a program's command in

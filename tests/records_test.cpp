@@ -1,5 +1,7 @@
 // Every record of the build as a test of its own, named program first: the
 // output cases (NAME.case.CASE), the lessons' runs (NAME.lesson.HEADING),
+// the exercises' (NAME.exercise.HEADING, and NAME.unsolved.HEADING for the
+// program as committed, which must not pass one),
 // the checker's own fixtures (checker.FAULT), which must fail for their
 // reason, and the checks of what is missing or unknown.
 //
@@ -72,8 +74,7 @@ void report(const pages::Record& record, const pages::Outcome& outcome)
     for (const std::string& error : outcome.errors)
         ADD_FAILURE() << error;
     for (const pages::Difference& difference : outcome.differences) {
-        const std::string message = difference.what + "\n--- expected\n" + difference.expected +
-                                    "\n--- got\n" + difference.got + "\n---";
+        const std::string message = pages::difference_text(difference);
         if (difference.line > 0 && pages::run_of(record) != nullptr)
             ADD_FAILURE_AT(pages::run_of(record)->page.c_str(), difference.line) << message;
         else
@@ -134,7 +135,8 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
         const pages::Record& record = entry.record;
         const pages::PageRun* run = pages::run_of(record);
         if (run == nullptr || run->first_line == 0 || !entry.must_fail.empty() ||
-            record.name.find(".lesson.") == std::string::npos ||
+            (record.name.find(".lesson.") == std::string::npos &&
+             record.name.find(".exercise.") == std::string::npos) ||
             (!programs.empty() &&
              std::find(programs.begin(), programs.end(), record.program) == programs.end()))
             continue;

@@ -1,11 +1,11 @@
-# cmake -DCTEST=<ctest> -DBUILD=<folder> -DWORK=<folder> -DREADME=<README.md>
+# cmake -DCTEST=<ctest> -DBUILD=<folder> -DWORK=<folder> -DREADME=<tests/README.md>
 #       -DBINARIES=<file>|<file>... [-DLISTING=<file>] -P test-listing.cmake
 # The build's tests as ctest lists them, which is what it runs: each with the
-# time limit the README gives, none disabled or made to skip by a property,
-# and each test binary of the build (BINARIES) run by one test at least. A
-# test that would never run, or never end, fails here by its name, where a
-# run of ctest would pass it over. LISTING names a listing to read in place
-# of ctest's, as listing-faults.json, which must fail each rule.
+# time limit the authors' page gives, none disabled or made to skip by a
+# property, and each test binary of the build (BINARIES) run by one test at
+# least. A test that would never run, or never end, fails here by its name,
+# where a run of ctest would pass it over. LISTING names a listing to read in
+# place of ctest's, as listing-faults.json, which must fail each rule.
 file(READ "${README}" readme)
 if(NOT readme MATCHES "time limit of[ \n]+([0-9]+)[ \n]+seconds")
   message(FATAL_ERROR "${README} no longer says \"a time limit of N seconds\" of every test")
@@ -60,7 +60,7 @@ foreach(i RANGE ${last})
     if(timeout STREQUAL "")
       set(timeout "none")
     endif()
-    string(APPEND problems "${name}: its time limit is ${timeout}, and the README says ${limit} seconds\n")
+    string(APPEND problems "${name}: its time limit is ${timeout}, and ${README} says ${limit} seconds\n")
   endif()
 endforeach()
 string(REPLACE "|" ";" binaries "${BINARIES}")

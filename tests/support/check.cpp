@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <filesystem>
 
 #include <cstdlib>
 
@@ -55,9 +54,81 @@ std::string failure_text(const Outcome& outcome)
     for (const std::string& error : outcome.errors)
         all += error + (ends_with(error, "\n") ? "" : "\n");
     for (const Difference& difference : outcome.differences)
-        all += difference.what + "\n--- expected\n" + difference.expected + "\n--- got\n" +
-               difference.got + "\n---\n";
+        all += difference_text(difference) + "\n";
     return all;
+}
+
+std::string difference_text(const Difference& difference)
+{
+    return difference.what + "\n--- expected\n+++ got\n" +
+           unified_diff(difference.expected, difference.got) + "--- what it got, whole:\n" +
+           difference.got +
+           (ends_with(difference.got, "\n") || difference.got.empty() ? "" : "\n") + "---";
+}
+
+std::string unified_diff(const std::string& expected, const std::string& got, int context)
+{
+    const std::vector<std::string> a = lines_of(expected), b = lines_of(got);
+    // The longest common subsequence of lines, from each pair of ends on.
+    const std::size_t n = a.size(), m = b.size();
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
+                                        : std::max(common[i + 1][j], common[i][j + 1]);
+    // Each line of the walk: ' ', '-' or '+', and the line.
+    std::vector<std::pair<char, std::string>> walk;
+    std::size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[i] == b[j]) {
+            walk.emplace_back(' ', a[i++]);
+            ++j;
+        }
+        else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
+            walk.emplace_back('-', a[i++]);
+        }
+        else {
+            walk.emplace_back('+', b[j++]);
+        }
+    }
+    std::string diff;
+    const auto about = static_cast<std::size_t>(context);
+    const auto changed = [&](std::size_t k) { return walk[k].first != ' '; };
+    std::size_t k = 0;
+    while (k < walk.size()) {
+        if (!changed(k)) {
+            ++k;
+            continue;
+        }
+        // A hunk: from `context` lines before this change to `context` lines
+        // after the last change that follows within twice that.
+        std::size_t start = k >= about ? k - about : 0;
+        std::size_t end = k;
+        for (std::size_t look = k; look < walk.size() && look <= end + 2 * about; ++look)
+            if (changed(look))
+                end = look;
+        end = std::min(walk.size(), end + about + 1);
+        int old_line = 1, new_line = 1, old_count = 0, new_count = 0;
+        for (std::size_t before = 0; before < start; ++before) {
+            old_line += walk[before].first != '+' ? 1 : 0;
+            new_line += walk[before].first != '-' ? 1 : 0;
+        }
+        std::string body;
+        for (std::size_t line = start; line < end; ++line) {
+            old_count += walk[line].first != '+' ? 1 : 0;
+            new_count += walk[line].first != '-' ? 1 : 0;
+            body += walk[line].first + walk[line].second + "\n";
+        }
+        diff += "@@ -" + std::to_string(old_line) + "," + std::to_string(old_count) + " +" +
+                std::to_string(new_line) + "," + std::to_string(new_count) + " @@\n" + body;
+        k = end;
+    }
+    // A last line without its line end differs from one with it: said so.
+    const bool expected_ends = ends_with(expected, "\n"), got_ends = ends_with(got, "\n");
+    if (expected_ends != got_ends && !expected.empty() && !got.empty())
+        diff += std::string("\\ ") + (expected_ends ? "what it got" : "the expected text") +
+                " has no line end after its last line\n";
+    return diff;
 }
 
 std::string terminal_screen(const std::string& bytes)
@@ -215,11 +286,17 @@ bool screens_match(const std::string& got, const std::string& expected, const st
 
 // Runs the program on input; the same place takes both outputs where
 // merged, as a terminal shows them.
+// A page's run, `merged`, is what a learner sees: without the test suite's
+// settings for the sanitizers.
 Run run(const Setup& setup, const std::string& program, const std::string& input, bool merged,
         const std::string& output_to = "")
 {
     Streams streams;
     streams.error_to_output = merged;
+#ifndef _WIN32
+    if (merged)
+        streams.unset_environment = {"ASAN_OPTIONS", "UBSAN_OPTIONS"};
+#endif
     if (!output_to.empty()) {
         streams.output = Output::named;
         streams.output_path = output_to;
@@ -230,6 +307,12 @@ Run run(const Setup& setup, const std::string& program, const std::string& input
         streams.working_directory = setup.source_dir;
         Run got = demo_test::run_command(setup.through, input, streams, std::chrono::minutes(5));
         got.out = terminal_screen(got.out);
+        if (!setup.after_each.empty()) {
+            Streams quiet;
+            quiet.error_to_output = true;
+            quiet.working_directory = setup.source_dir;
+            demo_test::run_command(setup.after_each, "", quiet, std::chrono::minutes(5));
+        }
         return got;
     }
     std::vector<std::string> argv = setup.windows ? std::vector<std::string>{} : setup.launcher;
@@ -320,6 +403,9 @@ bool program_of(const Record& record, const Setup& setup, Program& program, Outc
     // program; a Windows console shows the run alone.
     if (run_of(record) != nullptr && starts_with(run_of(record)->command, "$ ./run "))
         program.building = "run: building " + record.program + "\n" + log;
+    // An exercise's block shows the answer's run once it is built.
+    if (record.built_first && program.ending.empty())
+        program.building.clear();
     return true;
 }
 
@@ -386,12 +472,6 @@ Typed typed_input(const Record& record, const Setup& setup, const std::string& p
         typed.input = typed.text;
         typed.prompt = screen.substr(0, from + length);
         screen = typed.prompt + screen.substr(from + first_line.size());
-    }
-    // The run on no input built the change; the learner's run builds it, and
-    // shows it: the file is newer again than the program.
-    if (!setup.through.empty() && !record.diff.empty() && starts_with(screen, "run: building ")) {
-        const std::filesystem::path file = setup.source_dir + "/" + record.program + "/main.cpp";
-        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
     }
     return typed;
 }
@@ -468,6 +548,13 @@ std::string compare_screen(const Record& record, const PageRun& page_run, const 
         const Run got = run(setup, program.path, typed.input, true);
         ending = demo_test::outcome(got);
         std::string shown_run = got.out;
+        if (!setup.trailer.empty()) {
+            if (ends_with(shown_run, setup.trailer + "\n"))
+                shown_run.resize(shown_run.size() - setup.trailer.size() - 1);
+            else
+                outcome.errors.push_back(record.where + ": ./run's last line is not '" +
+                                         setup.trailer + "'");
+        }
         if (!setup.through.empty())
             ending = ending_of_run(record, got, shown_run, outcome);
         else if (setup.windows)
@@ -523,6 +610,20 @@ bool taken_in_mode(const Record& record, const Setup& setup, bool built, Record&
     return true;
 }
 
+// The program as committed must not print what an exercise asks for: its
+// run differing from the block is the record passing.
+void unsolved_verdict(const Record& record, Outcome& outcome)
+{
+    outcome.block.clear();
+    if (!outcome.errors.empty())
+        return;
+    if (outcome.differences.empty())
+        outcome.errors.push_back(record.where + ": " + record.program +
+                                 "/main.cpp as committed already prints what the exercise asks "
+                                 "for, so the exercise asks for nothing");
+    outcome.differences.clear();
+}
+
 }  // namespace
 
 Outcome check(const Record& record, const Setup& setup)
@@ -535,23 +636,16 @@ Outcome check(const Record& record, const Setup& setup)
     Program program;
     if (!program_of(record, setup, program, outcome))
         return outcome;
-    Record taken;
-    if (!taken_in_mode(record, setup, program.ending.empty(), taken, outcome))
+    Record taken = record;
+    // The program as committed, against an exercise's block, builds in any
+    // mode: what its heading names is the answer's.
+    if (!record.unsolved && !taken_in_mode(record, setup, program.ending.empty(), taken, outcome))
         return outcome;
     const bool other_block = taken.where != record.where;
     if (other_block) {
         program = Program{};
         program_of(taken, setup, program, outcome);
     }
-
-#ifndef _WIN32
-    // A page's run is what a learner sees, without the test suite's
-    // settings for the sanitizers.
-    if (run_of(record) != nullptr) {
-        unsetenv("ASAN_OPTIONS");
-        unsetenv("UBSAN_OPTIONS");
-    }
-#endif
 
     const PageRun* page_run = run_of(taken);
     const std::string ending = page_run != nullptr
@@ -565,6 +659,8 @@ Outcome check(const Record& record, const Setup& setup)
     // own: another block taken is left for its author.
     if (other_block)
         outcome.block.clear();
+    if (record.unsolved)
+        unsolved_verdict(record, outcome);
     return outcome;
 }
 

@@ -30,6 +30,11 @@ struct Setup {
     // for building and for the ending its own, and its exit status must be
     // the one its line names.
     std::vector<std::string> through;
+    // Where through is ./run --try, which makes the change itself: the line
+    // it ends with, after the program's run, and the command that takes the
+    // change back after each run, ./run --undo NAME.
+    std::string trailer;
+    std::vector<std::string> after_each;
 };
 
 // A difference: what differs, what was expected, what came, and the page's
@@ -56,6 +61,16 @@ bool failed(const Outcome& outcome);
 std::string fixture_verdict(const Outcome& outcome, const std::string& where,
                             const std::string& reason);
 std::string failure_text(const Outcome& outcome);  // every failure, as one text
+
+// A difference as a failure shows it: what differs; the lines that differ,
+// as a unified diff of the expected text against the text got, with two
+// lines about each change; and then the text got, whole, as the screen held
+// it.
+std::string difference_text(const Difference& difference);
+
+// The unified diff of two texts, line by line, each hunk with `context`
+// lines about its changes; "" where they are the same.
+std::string unified_diff(const std::string& expected, const std::string& got, int context = 2);
 
 Outcome check(const Record& record, const Setup& setup);
 

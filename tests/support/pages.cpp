@@ -111,6 +111,9 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
     page = Page{path, shown, {}, {}, {}, {}, {}};
     std::string heading;
     int heading_line = 0;
+    std::string part;
+    // Whether the lines that come are the prose after the last block.
+    bool after_block = false;
     bool in_block = false;
     bool in_details = false;
     int details_line = 0;
@@ -133,6 +136,7 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
         if (in_block) {
             if (line == "```") {
                 in_block = false;
+                after_block = true;
                 page.blocks.back().end_line = number;
             }
             else {
@@ -140,6 +144,10 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
             }
             continue;
         }
+        if (starts_with(line, "```") || is_heading(line) || starts_with(line, "<details>"))
+            after_block = false;
+        else if (after_block)
+            page.blocks.back().after += line + "\n";
         if (starts_with(line, "```")) {
             in_block = true;
             Block block;
@@ -148,11 +156,15 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
             block.heading = heading;
             block.heading_line = heading_line;
             block.collapsed = in_details;
+            block.part = part;
             page.blocks.push_back(block);
         }
         else if (is_heading(line)) {
             heading = line.substr(line.find(' ') + 1);
             heading_line = number;
+            const std::size_t level = line.find(' ');
+            if (level <= 2)
+                part = level == 2 ? heading : "";
         }
         else if (starts_with(line, "<details>")) {
             if (in_details)
@@ -542,6 +554,7 @@ Record run_record(const std::map<std::string, const Block*>& run,
         one.shows = shown;
     }
     Record record = base;
+    record.heading = run.begin()->second->heading;
     for (std::size_t i = 0; i < taken.size() && (i == 0 || !mode.empty()); ++i) {
         const OtherBlock& one = of_block[taken[i]];
         if (i == 0) {
@@ -619,7 +632,77 @@ std::string statement_errors(const Page& page, const std::string& program,
     return errors;
 }
 
+// What is wrong with a block where it stands in an exercise: the run a right
+// answer prints is the task, shown before the answer; the answer is hidden.
+std::string exercise_block_error(const Block& block, const std::string& diff)
+{
+    if (block.kind == "diff")
+        return block.collapsed ? ""
+                               : "an exercise's answer stands outside a <details> section: the "
+                                 "learner is to write it first";
+    if (block.kind != "console" && !starts_with(block.kind, "console "))
+        return "";
+    if (block.collapsed)
+        return "an exercise's run stands inside a <details> section: it is what the learner's "
+               "answer is to print";
+    return diff.empty() ? "" : "an exercise's run stands after its answer";
+}
+
+// An exercise's records, from those its runs gave from `first` on: each run
+// is what its answer shows once built, and the program as committed must not
+// show it. Returns what is wrong with the exercise as a whole.
+std::string exercise_records(std::vector<Record>& records, std::size_t first,
+                             const std::string& answer, const std::string& stem, const Page& page,
+                             const std::string& section, int section_line)
+{
+    const std::string where =
+        page.shown + ":" + std::to_string(section_line) + ": '" + section + "': ";
+    if (first == records.size())
+        return answer.empty() ? "" : where + "an exercise shows no run for its answer to print\n";
+    if (answer.empty())
+        return where + "an exercise with no answer: a diff in a <details> section after its run\n";
+    const std::size_t end = records.size();
+    for (std::size_t i = first; i < end; ++i) {
+        Record& run = records[i];
+        const std::string name = run.name.substr(run.name.find_last_of('.') + 1);
+        run.diff = answer;
+        run.built_first = true;
+        run.name = stem + "exercise." + name;
+        Record unsolved = run;
+        unsolved.diff.clear();
+        unsolved.unsolved = true;
+        unsolved.name = stem + "unsolved." + name;
+        records.push_back(unsolved);
+    }
+    return "";
+}
+
 }  // namespace
+
+std::vector<Step> changes_of(const Page& page)
+{
+    std::vector<Step> steps;
+    for (const Block& block : page.blocks)
+        if (block.kind == "diff" && block.part != exercises_part)
+            steps.push_back({block.heading, &block});
+    return steps;
+}
+
+std::vector<Step> exercises_of(const Page& page)
+{
+    std::vector<Step> steps;
+    int line = -1;
+    for (const Block& block : page.blocks) {
+        if (block.part != exercises_part)
+            continue;
+        if (block.heading_line != line)
+            steps.push_back({block.heading, nullptr});
+        line = block.heading_line;
+        if (block.kind == "diff")
+            steps.back().diff = &block;
+    }
+    return steps;
+}
 
 std::vector<Record> page_records(const Page& page, const std::string& program,
                                  const std::vector<std::string>& tags, const std::string& listing,
@@ -638,6 +721,11 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     const Block* unchecked_diff = nullptr;
     int in_section = 0;
     std::string run_name;
+    bool exercise = false;
+    std::size_t section_records = 0;  // the first record of the section under way
+    const std::string lesson = ".lesson.";
+    const std::string stem =
+        ends_with(prefix, lesson) ? prefix.substr(0, prefix.size() - lesson.size() + 1) : prefix;
 
     auto finish_run = [&] {
         if (run.empty())
@@ -648,7 +736,10 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     // A section's diff that no run follows fails: it would never be applied.
     auto finish_section = [&] {
         finish_run();
-        if (unchecked_diff != nullptr) {
+        if (exercise)
+            page_errors +=
+                exercise_records(records, section_records, diff, stem, page, section, section_line);
+        if (unchecked_diff != nullptr && !exercise) {
             Record record = error_record(
                 prefix + section_name + ".diff",
                 page.shown + ":" + std::to_string(unchecked_diff->line) + ": '" + section + "'",
@@ -669,6 +760,8 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
             section_name = test_name(section);
             diff.clear();
             in_section = 0;
+            exercise = block.part == exercises_part;
+            section_records = records.size();
             std::string wrong_mode;
             mode = heading_mode(section, wrong_mode);
             if (!wrong_mode.empty())
@@ -707,8 +800,10 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
             misplaced = "a run shown in a '" + block.kind +
                         "' block, which nothing checks: show it in a console block";
         }
-        if ((block.kind == "console" || tagged) && !diff.empty() && !block.collapsed &&
-            misplaced.empty())
+        if (exercise && misplaced.empty())
+            misplaced = exercise_block_error(block, diff);
+        else if ((block.kind == "console" || tagged) && !diff.empty() && !block.collapsed &&
+                 misplaced.empty())
             misplaced = "a run after a diff stands outside a <details> section: the learner is to "
                         "guess it first";
         if (!misplaced.empty())

@@ -21,6 +21,11 @@ struct Block {
     std::string heading;
     int heading_line = 0;
     bool collapsed = false;
+    // The level-2 heading it stands under, such as "Exercises"; and the prose
+    // that follows it, up to the next block, heading or <details>: after a
+    // change's diff, its question.
+    std::string part;
+    std::string after;
 };
 
 // A code span of the page's prose, `like this`: its text, its line, and the
@@ -49,6 +54,21 @@ struct Page {
 
 // Reads the page at path; false where there is no such file.
 bool read_page(const std::string& path, const std::string& shown, Page& page);
+
+// The part of a page that holds its exercises: each section under it, its
+// heading level 3, asks the learner for a change of their own, shows the run
+// that a right answer gives, and hides one right answer, a diff, in a
+// <details> section.
+inline const char* const exercises_part = "Exercises";
+
+// A page's changes to try, or its exercises, in the page's order: each
+// section's heading and its diff (the change, or the exercise's answer).
+struct Step {
+    std::string heading;
+    const Block* diff = nullptr;
+};
+std::vector<Step> changes_of(const Page& page);
+std::vector<Step> exercises_of(const Page& page);
 
 // The anchor a rendered page gives a heading: lower case, without
 // punctuation but - and _, spaces made -.
@@ -102,8 +122,9 @@ struct OtherBlock {
 // record of errors alone, neither.
 struct Record {
     std::string program;
-    std::string name;   // the test's name, program first
-    std::string where;  // where it stands, for a failure to name
+    std::string name;     // the test's name, program first
+    std::string where;    // where it stands, for a failure to name
+    std::string heading;  // of a page's run: its section's
     std::string input;
     bool has_input = false;
     std::variant<std::monostate, CaseOutputs, PageRun> shows;
@@ -116,6 +137,12 @@ struct Record {
     // passes over a block that says "not built".
     std::string mode;
     std::vector<OtherBlock> later;
+    // An exercise's run: the block shows the run once the answer is built,
+    // with none of ./run's lines for building it. And the record of the
+    // program as committed against that block, which must differ: an
+    // exercise that the committed program already passes asks for nothing.
+    bool built_first = false;
+    bool unsolved = false;
 };
 
 // What a record compares: nothing, for a record of errors alone; or the

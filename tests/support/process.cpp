@@ -55,9 +55,9 @@ void close_fd(int& fd)
 int unnamed_file()
 {
     std::string name = (std::filesystem::temp_directory_path() / "demo_test.XXXXXX").string();
-    int fd = mkstemp(name.data());
+    int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
-        fail("mkstemp");
+        fail("mkostemp");
     unlink(name.c_str());
     return fd;
 }
@@ -108,16 +108,16 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
     int input = -1;
     switch (streams.input) {
     case Input::pipe:
-        if (pipe(in) != 0)
+        if (pipe2(in, O_CLOEXEC) != 0)
             fail("pipe");
         input = in[0];
         in_ = in[1];
         break;
     case Input::directory:
-        input = open("/", O_RDONLY | O_DIRECTORY);
+        input = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         break;
     case Input::write_only:
-        input = open("/dev/null", O_WRONLY);
+        input = open("/dev/null", O_WRONLY | O_CLOEXEC);
         break;
     case Input::closed:
         break;
@@ -128,7 +128,7 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
     int output = -1;
     switch (streams.output) {
     case Output::pipe:
-        if (pipe(out) != 0)
+        if (pipe2(out, O_CLOEXEC) != 0)
             fail("pipe");
         output = out[1];
         out_ = out[0];
@@ -138,29 +138,29 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
         out_is_file_ = true;
         break;
     case Output::full_device:
-        output = open("/dev/full", O_WRONLY);
+        output = open("/dev/full", O_WRONLY | O_CLOEXEC);
         if (output < 0)
             fail("/dev/full");
         break;
     case Output::named:
-        output = open(streams.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        output = open(streams.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (output < 0)
             fail(streams.output_path);
         break;
     case Output::closed:
         break;
     case Output::reader_gone:
-        if (pipe(out) != 0)
+        if (pipe2(out, O_CLOEXEC) != 0)
             fail("pipe");
         output = out[1];
         close_fd(out[0]);
         break;
     case Output::terminal:
         // The parent reads the master side, as a terminal emulator does.
-        out_ = posix_openpt(O_RDWR | O_NOCTTY);
+        out_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (out_ < 0 || grantpt(out_) != 0 || unlockpt(out_) != 0)
             fail("posix_openpt");
-        output = open(ptsname(out_), O_RDWR | O_NOCTTY);
+        output = open(ptsname(out_), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (output < 0)
             fail("ptsname");
         break;
@@ -168,7 +168,7 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
 
     int error = output;
     if (!streams.error_to_output) {
-        if (pipe(err) != 0)
+        if (pipe2(err, O_CLOEXEC) != 0)
             fail("pipe");
         error = err[1];
         err_ = err[0];
@@ -178,6 +178,16 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
     std::transform(argv.begin(), argv.end(), std::back_inserter(args),
                    [](const std::string& word) { return const_cast<char*>(word.c_str()); });
     args.push_back(nullptr);
+    // The child's environment, made before the fork: a child of a process
+    // with threads may call nothing that takes a lock.
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string name(*variable, std::strcspn(*variable, "="));
+        if (std::find(streams.unset_environment.begin(), streams.unset_environment.end(), name) ==
+            streams.unset_environment.end())
+            environment.push_back(*variable);
+    }
+    environment.push_back(nullptr);
 
     // A child that stops reading must not kill the test with SIGPIPE.
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
@@ -188,18 +198,20 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
     if (pid_ == 0) {
         if (std::signal(SIGPIPE, SIG_DFL) == SIG_ERR)
             _exit(126);
-        if (input >= 0)
-            dup2(input, 0);
-        else
-            close(0);
-        if (output >= 0)
-            dup2(output, 1);
-        else
-            close(1);
-        if (error >= 0)
-            dup2(error, 2);
-        else
-            close(2);
+        // Every descriptor of the runner's is closed on exec, so that a
+        // child started on another thread meanwhile holds none of this
+        // child's pipes open: those given as 0, 1 and 2 alone stay open.
+        const auto give = [](int fd, int as) {
+            if (fd < 0)
+                close(as);
+            else if (fd == as)
+                fcntl(fd, F_SETFD, 0);
+            else
+                dup2(fd, as);
+        };
+        give(input, 0);
+        give(output, 1);
+        give(error, 2);
         for (int fd : {input, output, error, in[1], out[0], err[0], out_})
             if (fd > 2)
                 close(fd);
@@ -213,7 +225,7 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
             if (setrlimit(RLIMIT_FSIZE, &size) != 0)
                 _exit(126);
         }
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), environment.data());
         _exit(127);
     }
     // The parent keeps its ends of the pipes and the files it reads back.

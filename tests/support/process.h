@@ -28,6 +28,8 @@ struct Streams {
     bool error_to_output = false;
     std::string output_path{};        // for Output::named
     std::string working_directory{};  // the child's, where it is not the test's
+    // Variables of this process's environment that the child's goes without.
+    std::vector<std::string> unset_environment{};
 };
 
 struct Run {

@@ -74,6 +74,9 @@ Run run_command(const std::vector<std::string>& argv, const std::string& input,
         throw std::invalid_argument("the Windows runner gives standard input from a pipe alone");
     if (streams.file_size_limit != -1)
         throw std::invalid_argument("the Windows runner sets no limit on a file's size");
+    if (!streams.unset_environment.empty())
+        throw std::invalid_argument("the Windows runner gives the child this process's "
+                                    "environment whole");
     HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
     HANDLE err_read = nullptr, err_write = nullptr;
     inheritable_pipe(in_read, in_write, true);

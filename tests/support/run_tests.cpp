@@ -2,15 +2,22 @@
 // handler that names the test, the call and the type thrown. An exception
 // that ends the program where no test can catch it, as a broken exception
 // list does, then fails that test alone, in words. A test that skips fails
-// too, and so does a run whose filter names no test.
+// too, and so does a run whose filter names no test. And a program's file
+// that a learner has changed is named first, since the tests of what it
+// was then fail.
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "build_settings.h"
 #include "function_output.h"
+#include "pages.h"
+#include "process.h"
 #include "run_tests.h"
 
 namespace demo_test {
@@ -48,6 +55,32 @@ class SkipFails : public testing::EmptyTestEventListener {
     }
 };
 
+// The programs' files that differ from what is committed, as git names
+// them, each said in a line with how to take it back: a lesson's change
+// tried and left in place fails the tests of that program. Where git cannot
+// tell (no repository, no git), nothing is said.
+void say_changes_of_ones_own()
+{
+    const build_settings::Settings& settings = build_settings::current();
+    std::vector<std::string> argv = {"git",  "-C", settings.source_dir, "diff", "--name-only",
+                                     "HEAD", "--"};
+    std::transform(settings.programs.begin(), settings.programs.end(), std::back_inserter(argv),
+                   [](const std::string& program) { return program + "/main.cpp"; });
+    Run changed;
+    try {
+        changed = run_command(argv, "", Streams{}, std::chrono::seconds(20));
+    }
+    catch (const std::exception&) {
+        return;
+    }
+    if (outcome(changed) != "exit status 0")
+        return;
+    for (const std::string& file : pages::lines_of(changed.out))
+        std::cout << file << " has a change of its own: ./run --undo "
+                  << file.substr(0, file.find('/'))
+                  << " takes it back, and until then the tests of what it was fail\n";
+}
+
 }  // namespace
 
 void restore_runtime_terminate_handler()
@@ -59,6 +92,9 @@ int run_tests()
 {
     runtime_handler = std::set_terminate(report_and_exit);
     testing::UnitTest::GetInstance()->listeners().Append(new SkipFails);
+    // Not in a listing of the tests, which ctest reads for their names.
+    if (!GTEST_FLAG_GET(list_tests))
+        say_changes_of_ones_own();
     const int status = RUN_ALL_TESTS();
     // ctest runs each test by its name: one that names no test, as when the
     // test is gone since ctest listed the binary's tests, runs nothing, and

@@ -298,6 +298,11 @@ std::vector<Entry> suite(const Build& build)
         }
         else if (ends_with(fixture, ".md")) {
             std::vector<Record> records = lesson_records(build, path, shown, program, name + ".");
+            // An exercise's run gives two records, its answer's and the
+            // program's as committed: a fixture named *_unsolved.md is the
+            // second, any other the first.
+            if (records.size() == 2 && records[1].unsolved)
+                records.erase(records.begin() + (ends_with(fixture, "_unsolved.md") ? 0 : 1));
             if (records.size() != 1) {
                 add(error_record(name, shown,
                                  shown + ": a fixture page holds one run, not " +

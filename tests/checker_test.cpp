@@ -279,27 +279,6 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
         else
             EXPECT_NE(failures.find(one.failure), std::string::npos) << label << "\n" << failures;
     }
-    // Outside such a section, a change not built in a build of another mode
-    // is compared by that alone: the compiler's lines shown are those of
-    // ./run's own mode, which its own build compares.
-    pages::Record plain =
-        block("page.md:20", "run: building calldivide\nerror: in ./run's mode\n", "not built");
-    plain.mode.clear();
-    for (const char* mode : {"14", ""}) {
-        pages::Setup setup;
-        setup.built = dir.string();
-        setup.source_dir = settings.source_dir;
-        setup.suffix = settings.exe_suffix;
-        setup.windows = settings.windows;
-        setup.mode = mode;
-        setup.other_mode = !setup.mode.empty();
-        std::ofstream(dir / "outcome", std::ios::binary) << "not built";
-        const std::string failures = pages::failure_text(pages::check(plain, setup));
-        if (setup.other_mode)
-            EXPECT_EQ(failures, "") << "another mode";
-        else
-            EXPECT_NE(failures.find("the screen, from line"), std::string::npos) << failures;
-    }
     std::filesystem::remove_all(dir);
 }
 

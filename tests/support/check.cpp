@@ -536,12 +536,6 @@ std::string compare_screen(const Record& record, const PageRun& page_run, const 
     std::string& building = program.building;
     if (ending == "not built") {
         got_screen = building;
-        // In a build of another mode than ./run's, the compiler's lines are
-        // not compared, and a change not built shows no run after them: that
-        // it is not built, as the block says, is what is compared.
-        if (setup.other_mode && setup.through.empty() && !in_own_mode(page_run) &&
-            record.ending == "not built" && starts_with(building, "run: building "))
-            got_screen = expected_screen;
     }
     else {
         // The screen after ./run's lines for building, which the run itself

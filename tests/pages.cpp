@@ -379,6 +379,21 @@ bool quietly(const std::vector<std::string>& argv, const std::string& dir,
                                                      std::chrono::minutes(5))) == "exit status 0";
 }
 
+// ./run as a learner types it for a preset's build: ./run [--preset PRESET].
+std::vector<std::string> learners_run(const std::string& root, const std::string& preset)
+{
+    std::vector<std::string> run = {root + "/run"};
+    if (preset != "default")
+        run.insert(run.end(), {"--preset", preset});
+    return run;
+}
+
+bool reads_input(const build_settings::Settings& settings, const std::string& program)
+{
+    return std::find(settings.reading_input.begin(), settings.reading_input.end(), program) !=
+           settings.reading_input.end();
+}
+
 // The number a learner gives a page's step by: its place among `steps`,
 // from 1; 0 for none.
 std::size_t step_number(const std::vector<pages::Step>& steps, const std::string& heading)
@@ -406,9 +421,6 @@ struct Replay {
 pages::Setup change_setup(const Replay& replay, std::size_t number)
 {
     pages::Setup setup;
-    setup.windows = replay.windows;
-    setup.reads_input = replay.reads_input;
-    setup.source_dir = replay.root;
     std::vector<std::string> tried = replay.run;
     tried.insert(tried.end(), {"--try", replay.program, std::to_string(number)});
     const std::vector<std::string> undo = {replay.run[0], "--undo", replay.program};
@@ -493,9 +505,7 @@ int replay(int argc, char** argv)
         Replay how;
         how.root = root;
         how.windows = known != pages::known_tags().end() && known->windows;
-        how.run = {root + "/run"};
-        if (!tag.empty())
-            how.run.insert(how.run.end(), {"--preset", preset});
+        how.run = learners_run(root, preset);
         // The build's own pages' tool first, which ./run --try builds on
         // first use and says so: no page's block shows it.
         std::vector<std::string> changes_listed = how.run;
@@ -509,9 +519,7 @@ int replay(int argc, char** argv)
                                   page))
                 continue;  // the records' tests say it is missing
             how.program = program;
-            how.reads_input =
-                std::find(settings.reading_input.begin(), settings.reading_input.end(), program) !=
-                settings.reading_input.end();
+            how.reads_input = reads_input(settings, program);
             const std::vector<pages::Step> changes = pages::changes_of(page);
             const std::vector<pages::Step> exercises = pages::exercises_of(page);
             std::vector<std::string> tags;
@@ -705,20 +713,16 @@ int check_exercise(int argc, char** argv)
         return 2;
     std::string listing;
     pages::read_file(root + "/" + program + "/main.cpp", listing);
-    const std::string name = program + ".exercise." + pages::test_name(step->heading);
     pages::Setup setup;
-    setup.through = {root + "/run"};
-    if (preset != "default")
-        setup.through.insert(setup.through.end(), {"--preset", preset});
+    setup.through = learners_run(root, preset);
     setup.through.push_back(program);
     setup.windows = settings.windows;
-    setup.reads_input = std::find(settings.reading_input.begin(), settings.reading_input.end(),
-                                  program) != settings.reading_input.end();
+    setup.reads_input = reads_input(settings, program);
     setup.source_dir = root;
     std::string verdict;
     for (pages::Record record :
          pages::page_records(page, program, settings.tags, listing, program + ".lesson.")) {
-        if (record.name != name && !pages::starts_with(record.name, name + "_"))
+        if (!record.built_first || record.heading != step->heading)
             continue;
         // The program is the learner's, as ./run built it.
         record.diff.clear();

@@ -285,9 +285,8 @@ bool screens_match(const std::string& got, const std::string& expected, const st
 }
 
 // Runs the program on input; the same place takes both outputs where
-// merged, as a terminal shows them.
-// A page's run, `merged`, is what a learner sees: without the test suite's
-// settings for the sanitizers.
+// merged, as a terminal shows them. Such a run is a page's, what a learner
+// sees: without the test suite's settings for the sanitizers.
 Run run(const Setup& setup, const std::string& program, const std::string& input, bool merged,
         const std::string& output_to = "")
 {

@@ -722,7 +722,7 @@ int check_exercise(int argc, char** argv)
     std::string verdict;
     for (pages::Record record :
          pages::page_records(page, program, settings.tags, listing, program + ".lesson.")) {
-        if (!record.built_first || record.heading != step->heading)
+        if (!record.built_first || record.unsolved || record.heading != step->heading)
             continue;
         // The program is the learner's, as ./run built it.
         record.diff.clear();

@@ -20,9 +20,9 @@
 
 namespace {
 
-pages::Outcome failing_with(const std::string& error)
+checker::Outcome failing_with(const std::string& error)
 {
-    pages::Outcome outcome;
+    checker::Outcome outcome;
     outcome.errors.push_back(error);
     return outcome;
 }
@@ -31,27 +31,27 @@ TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
 {
     const struct {
         const char* what = "";
-        pages::Outcome outcome;
+        checker::Outcome outcome;
         const char* verdict_starts = "";
     } cases[] = {
         {"fails for its reason", failing_with("x.md:3: the block is never closed"), ""},
-        {"passes", pages::Outcome{}, "x.md: passed, but must fail: the block is never closed"},
+        {"passes", checker::Outcome{}, "x.md: passed, but must fail: the block is never closed"},
         {"fails for another reason", failing_with("x.md:3: a second diff in one section"),
          "x.md: must fail for this reason: the block is never closed\nbut failed for another:\n"
          "x.md:3: a second diff in one section"},
     };
     for (const auto& one : cases) {
         const std::string verdict =
-            pages::fixture_verdict(one.outcome, "x.md", "the block is never closed");
+            checker::fixture_verdict(one.outcome, "x.md", "the block is never closed");
         EXPECT_EQ(verdict.substr(0, std::string(one.verdict_starts).size()), one.verdict_starts)
             << one.what;
         EXPECT_EQ(verdict.empty(), std::string(one.verdict_starts).empty()) << one.what;
     }
     // A difference counts as a failure, and its text is searched too.
-    pages::Outcome differing;
+    checker::Outcome differing;
     differing.differences.push_back({"x.md:3: how it ended", "exit status 0", "signal SIGABRT", 3});
-    EXPECT_EQ(pages::fixture_verdict(differing, "x.md", "how it ended"), "");
-    EXPECT_NE(pages::fixture_verdict(differing, "x.md", "standard error"), "");
+    EXPECT_EQ(checker::fixture_verdict(differing, "x.md", "how it ended"), "");
+    EXPECT_NE(checker::fixture_verdict(differing, "x.md", "standard error"), "");
 }
 
 // The build step leaves each change with the key of the text it was built
@@ -66,7 +66,7 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     std::filesystem::create_directories(dir);
     std::string listing;
     ASSERT_TRUE(
-        pages::read_file(build_settings::current().source_dir + "/calldivide/main.cpp", listing));
+        text::read_file(build_settings::current().source_dir + "/calldivide/main.cpp", listing));
     pages::Record record;
     record.program = "calldivide";
     record.where = "page.md:3: 'A change'";
@@ -74,15 +74,15 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     pages::PageRun run;
     run.command = "$ ./run calldivide";
     record.shows = run;
-    pages::Setup setup;
+    checker::Setup setup;
     setup.built = dir.string();
     setup.source_dir = build_settings::current().source_dir;
     for (const bool current : {false, true}) {
         std::ofstream(dir / "source-key")
-            << pages::source_key(current ? record.diff : "another diff", listing);
+            << checker::source_key(current ? record.diff : "another diff", listing);
         std::ofstream(dir / "outcome") << "not applied";
         std::ofstream(dir / "log") << "error: corrupt patch\n";
-        const std::string failures = pages::failure_text(pages::check(record, setup));
+        const std::string failures = checker::failure_text(checker::check(record, setup));
         EXPECT_EQ(failures.find("is not built as the page and calldivide/main.cpp now have it") !=
                       std::string::npos,
                   !current)
@@ -111,7 +111,7 @@ TEST(TerminalScreen, IsTheTextOfEachLine)
         {"\x1b[2J\x1b]0;title\a", "\\e[2J\\e]0;title\a"},
     };
     for (const auto& one : cases)
-        EXPECT_EQ(pages::terminal_screen(one.bytes), one.shown) << one.bytes;
+        EXPECT_EQ(checker::terminal_screen(one.bytes), one.shown) << one.bytes;
 }
 
 // A difference shows as a unified diff, two lines about each change, a hunk
@@ -135,9 +135,9 @@ TEST(UnifiedDiff, ShowsTheLinesThatDiffer)
          "@@ -1,2 +1,2 @@\n x\n-y\n+z\n\\ the expected text has no line end after its last line\n"},
     };
     for (const auto& one : cases)
-        EXPECT_EQ(pages::unified_diff(one.expected, one.got), one.diff) << one.expected;
-    const pages::Difference difference{"the screen differs", "a\nb\n", "a\nc\n", 3};
-    EXPECT_EQ(pages::difference_text(difference),
+        EXPECT_EQ(checker::unified_diff(one.expected, one.got), one.diff) << one.expected;
+    const checker::Difference difference{"the screen differs", "a\nb\n", "a\nc\n", 3};
+    EXPECT_EQ(checker::difference_text(difference),
               "the screen differs\n--- expected\n+++ got\n@@ -1,2 +1,2 @@\n a\n-b\n+c\n"
               "--- what it got, whole:\na\nc\n---");
 }
@@ -191,11 +191,11 @@ TEST(Through, TakesTheCommandsScreenAndStatus)
         run.screen = one.screen;
         run.first_line = 3;
         record.shows = run;
-        pages::Setup setup;
-        setup.through = {command};
+        checker::Setup setup;
+        setup.learners_command = {command};
         setup.windows = one.windows;
         setup.source_dir = dir.string();
-        const std::string failures = pages::failure_text(pages::check(record, setup));
+        const std::string failures = checker::failure_text(checker::check(record, setup));
         if (std::string(one.failure).empty())
             EXPECT_EQ(failures, "") << one.what;
         else
@@ -220,7 +220,7 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
     const std::string program = "calldivide" + settings.exe_suffix;
     std::filesystem::copy_file(settings.programs_dir + "/" + program, dir / program);
     std::string listing;
-    ASSERT_TRUE(pages::read_file(settings.source_dir + "/calldivide/main.cpp", listing));
+    ASSERT_TRUE(text::read_file(settings.source_dir + "/calldivide/main.cpp", listing));
     const auto block = [](const std::string& where, const std::string& screen,
                           const std::string& ending) {
         pages::Record record;
@@ -239,7 +239,8 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
                             "Exception caught\nEnd of the program\n";
     pages::Record record = block("page.md:5", "run: building calldivide\nerror: no\n", "not built");
     const pages::Record later = block("page.md:12", ran, "exit status 0");
-    record.later.push_back({later.where, later.ending, std::get<pages::PageRun>(later.shows)});
+    record.fallback_blocks.push_back(
+        {later.where, later.ending, std::get<pages::PageRun>(later.shows)});
     const struct {
         const char* mode;
         const char* outcome;
@@ -260,8 +261,8 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
     for (const auto& one : cases) {
         pages::Record tried = record;
         if (*one.later_screen != '\0')
-            tried.later[0].shows.screen = one.later_screen;
-        pages::Setup setup;
+            tried.fallback_blocks[0].shows.screen = one.later_screen;
+        checker::Setup setup;
         setup.built = dir.string();
         setup.source_dir = settings.source_dir;
         setup.suffix = settings.exe_suffix;
@@ -269,10 +270,10 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
         setup.mode = one.mode;
         setup.other_mode = !setup.mode.empty();
         std::ofstream(dir / "source-key", std::ios::binary)
-            << pages::source_key(tried.diff, listing);
+            << checker::source_key(tried.diff, listing);
         std::ofstream(dir / "outcome", std::ios::binary) << one.outcome;
         std::ofstream(dir / "log", std::ios::binary) << "error: no\n";
-        const std::string failures = pages::failure_text(pages::check(tried, setup));
+        const std::string failures = checker::failure_text(checker::check(tried, setup));
         const std::string label = std::string("mode '") + one.mode + "', " + one.outcome;
         if (*one.failure == '\0')
             EXPECT_EQ(failures, "") << label;
@@ -342,7 +343,7 @@ TEST(FixturesAreListed, EachFixtureFileIsNamed)
     const std::string list =
         "# a comment: calldivide/a_page.md\ncalldivide/listed.md: a reason\n"
         "windows calldivide/listed_record: a reason\nlisted_folder: a reason\n";
-    EXPECT_EQ(pages::unlisted_fixtures(dir.string(), "f", list, {"calldivide"}),
+    EXPECT_EQ(checker::unlisted_fixtures(dir.string(), "f", list, {"calldivide"}),
               "f/a_folder is a fixture that must-fail.txt does not name, so no test checks it\n"
               "f/calldivide/a_page.md is a fixture that must-fail.txt does not name, so no test "
               "checks it\n"
@@ -359,11 +360,11 @@ TEST(ReadmePrograms, AreThoseOfTheBuildInItsOrder)
                                "## The lessons\n\n1. [a](a/README.md): one.\n"
                                "2. [b](b/README.md): another, [see](README.md#x).\n\n"
                                "## More\n\n[c](c/README.md)\n";
-    EXPECT_EQ(pages::readme_program_errors(readme, {"a", "b"}), "");
-    EXPECT_EQ(pages::readme_program_errors(readme, {"b", "a"}),
+    EXPECT_EQ(checker::readme_program_errors(readme, {"a", "b"}), "");
+    EXPECT_EQ(checker::readme_program_errors(readme, {"b", "a"}),
               "README.md:5: the lessons listed are a;b, and PROGRAMS in CMakeLists.txt has b;a, "
               "in that order\n");
-    EXPECT_EQ(pages::readme_program_errors(readme, {"a", "b", "c"}),
+    EXPECT_EQ(checker::readme_program_errors(readme, {"a", "b", "c"}),
               "README.md: it says 'two small console programs', and PROGRAMS in CMakeLists.txt "
               "has 3 (three)\n"
               "README.md:5: the lessons listed are a;b, and PROGRAMS in CMakeLists.txt has a;b;c, "
@@ -410,51 +411,50 @@ TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
         std::filesystem::path(settings.built_dir).parent_path() / "work" / "runner_named";
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << std::string(4096, '#');
-    demo_test::Streams streams;
-    streams.output = demo_test::Output::named;
+    runner::Streams streams;
+    streams.output = runner::Output::named;
     streams.output_path = file.string();
-    EXPECT_EQ(demo_test::outcome(demo_test::run_command({program}, "", streams)), "exit status 0");
+    EXPECT_EQ(runner::outcome(runner::run_command({program}, "", streams)), "exit status 0");
     std::string written;
-    ASSERT_TRUE(pages::read_file(file.string(), written));
+    ASSERT_TRUE(text::read_file(file.string(), written));
     EXPECT_EQ(written.find('#'), std::string::npos) << written;
     EXPECT_EQ(written.rfind("Attempted to divide by zero", 0), 0U) << written;
 #ifdef _WIN32
-    for (const demo_test::Output output :
-         {demo_test::Output::file, demo_test::Output::full_device, demo_test::Output::closed,
-          demo_test::Output::reader_gone, demo_test::Output::terminal}) {
+    for (const runner::Output output :
+         {runner::Output::file, runner::Output::full_device, runner::Output::closed,
+          runner::Output::reader_gone, runner::Output::terminal}) {
         streams.output = output;
-        EXPECT_THROW(demo_test::run_command({program}, "", streams), std::invalid_argument);
+        EXPECT_THROW(runner::run_command({program}, "", streams), std::invalid_argument);
     }
-    for (const demo_test::Input input :
-         {demo_test::Input::directory, demo_test::Input::closed, demo_test::Input::write_only}) {
-        demo_test::Streams reading;
+    for (const runner::Input input :
+         {runner::Input::directory, runner::Input::closed, runner::Input::write_only}) {
+        runner::Streams reading;
         reading.input = input;
-        EXPECT_THROW(demo_test::run_command({program}, "", reading), std::invalid_argument);
+        EXPECT_THROW(runner::run_command({program}, "", reading), std::invalid_argument);
     }
-    demo_test::Streams limited;
+    runner::Streams limited;
     limited.file_size_limit = 1;
-    EXPECT_THROW(demo_test::run_command({program}, "", limited), std::invalid_argument);
-    demo_test::Streams unset;
+    EXPECT_THROW(runner::run_command({program}, "", limited), std::invalid_argument);
+    runner::Streams unset;
     unset.unset_environment = {"PATH"};
-    EXPECT_THROW(demo_test::run_command({program}, "", unset), std::invalid_argument);
+    EXPECT_THROW(runner::run_command({program}, "", unset), std::invalid_argument);
 #else
     // The child goes without what it is to go without, and this process
     // keeps it, for the next child.
     setenv("RUNNER_TEST_VARIABLE", "kept", 1);
-    demo_test::Streams unset;
+    runner::Streams unset;
     unset.unset_environment = {"RUNNER_TEST_VARIABLE"};
     const std::vector<std::string> echo = {"sh", "-c", "echo ${RUNNER_TEST_VARIABLE-gone}"};
-    EXPECT_EQ(demo_test::run_command(echo, "", unset).out, "gone\n");
-    EXPECT_EQ(demo_test::run_command(echo, "", {}).out, "kept\n");
+    EXPECT_EQ(runner::run_command(echo, "", unset).out, "gone\n");
+    EXPECT_EQ(runner::run_command(echo, "", {}).out, "kept\n");
     unsetenv("RUNNER_TEST_VARIABLE");
 #endif
     const std::string sleeps =
         (std::filesystem::path(settings.built_dir).parent_path() / "sleeps").string() +
         settings.exe_suffix;
     const auto start = std::chrono::steady_clock::now();
-    const demo_test::Run run =
-        demo_test::run_command({sleeps}, "", {}, std::chrono::milliseconds(500));
-    EXPECT_EQ(demo_test::outcome(run), "timed out");
+    const runner::Run run = runner::run_command({sleeps}, "", {}, std::chrono::milliseconds(500));
+    EXPECT_EQ(runner::outcome(run), "timed out");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
@@ -500,7 +500,7 @@ TEST(WritePages, WritesAWindowsStatusAsCmdShowsIt)
     run.screen = "Attempted to divide by zero\n";
     run.first_line = 3;
     record.shows = run;
-    pages::Setup setup;
+    checker::Setup setup;
     setup.program = settings.programs_dir + "/calldivide" + settings.exe_suffix;
     setup.windows = settings.windows;
     setup.source_dir = settings.source_dir;
@@ -511,7 +511,7 @@ TEST(WritePages, WritesAWindowsStatusAsCmdShowsIt)
     setup.launcher = {"sh", "-c", "\"$0\" && exit 3"};
     status = "3";
 #endif
-    const pages::Outcome outcome = pages::check(record, setup);
+    const checker::Outcome outcome = checker::check(record, setup);
     EXPECT_EQ(outcome.block, "> build\\bin\\calldivide.exe\nAttempted to divide by zero\n"
                              "Exception caught\nEnd of the program\n> echo %ERRORLEVEL%\n" +
                                  status + "\n");
@@ -533,8 +533,8 @@ public:
         std::string text;
         const std::string file =
             (std::filesystem::path(build.built_dir).parent_path() / "settings").string();
-        EXPECT_TRUE(pages::read_file(file, text)) << file;
-        for (const std::string& line : pages::lines_of(text)) {
+        EXPECT_TRUE(text::read_file(file, text)) << file;
+        for (const std::string& line : text::lines_of(text)) {
             const std::string name = line.substr(0, line.find('='));
             if (name == "source_dir")
                 settings_ += "source_dir=" + (dir_ / "tree").string() + "\n";
@@ -570,12 +570,12 @@ public:
     std::string read(const std::string& file) const
     {
         std::string text;
-        pages::read_file((dir_ / file).string(), text);
+        text::read_file((dir_ / file).string(), text);
         return text;
     }
     // Runs a tool of this build's tests/ folder, or the file given, on these
     // settings.
-    demo_test::Run run(const std::vector<std::string>& words, const std::string& tool = "") const
+    runner::Run run(const std::vector<std::string>& words, const std::string& tool = "") const
     {
         std::vector<std::string> command = {
             tool.empty()
@@ -587,9 +587,9 @@ public:
         for (std::string& word : command)
             if (word == "{settings}")
                 word = "--settings=" + (dir_ / "settings").string();
-        demo_test::Streams streams;
+        runner::Streams streams;
         streams.error_to_output = true;
-        return demo_test::run_command(command, "", streams, std::chrono::minutes(2));
+        return runner::run_command(command, "", streams, std::chrono::minutes(2));
     }
 
 private:
@@ -634,14 +634,14 @@ TEST(WritePages, WritesEachBlockInItsPlace)
     const std::string broken = "# A block that breaks a rule\n\n## Elided\n\n```console\n"
                                "$ ./run multicatch\n...\nCaught: A\n```\n";
     tree.page("multicatch", broken + "\n## Kept\n\n```console\n$ ./run multicatch\n```\n");
-    const demo_test::Run built = tree.run({"pages", "build-changes", "{settings}"});
-    ASSERT_EQ(demo_test::outcome(built), "exit status 0") << built.out;
+    const runner::Run built = tree.run({"pages", "build-changes", "{settings}"});
+    ASSERT_EQ(runner::outcome(built), "exit status 0") << built.out;
     // The pages of the programs named alone, then all.
-    const demo_test::Run one = tree.run({"records_test", "{settings}", "--write", "calldivide"});
-    EXPECT_EQ(demo_test::outcome(one), "exit status 0") << one.out;
+    const runner::Run one = tree.run({"records_test", "{settings}", "--write", "calldivide"});
+    EXPECT_EQ(runner::outcome(one), "exit status 0") << one.out;
     EXPECT_EQ(tree.read("tree/trydivide/README.md"), typed_page);
-    const demo_test::Run written = tree.run({"records_test", "{settings}", "--write"});
-    EXPECT_EQ(demo_test::outcome(written), "exit status 1") << written.out;
+    const runner::Run written = tree.run({"records_test", "{settings}", "--write"});
+    EXPECT_EQ(runner::outcome(written), "exit status 1") << written.out;
     EXPECT_NE(written.out.find("write-pages: left multicatch/README.md:6 as it is: it breaks a "
                                "rule of the page"),
               std::string::npos)
@@ -683,8 +683,8 @@ TEST(ChangeBuilt, IsBuiltAgainWhenItsCommandsOrTheToolChange)
                                "</details>\n");
     const std::string key_file = "built/trydivide.lesson.a_change/key";
     const auto key_after = [&](const std::string& tool = "") {
-        const demo_test::Run built = tree.run({"pages", "build-changes", "{settings}"}, tool);
-        EXPECT_EQ(demo_test::outcome(built), "exit status 0") << built.out;
+        const runner::Run built = tree.run({"pages", "build-changes", "{settings}"}, tool);
+        EXPECT_EQ(runner::outcome(built), "exit status 0") << built.out;
         EXPECT_EQ(tree.read("built/trydivide.lesson.a_change/outcome"), "built");
         return tree.read(key_file);
     };
@@ -695,7 +695,7 @@ TEST(ChangeBuilt, IsBuiltAgainWhenItsCommandsOrTheToolChange)
     // The program's own command, as a definition given to its target makes it.
     std::string commands;
     const build_settings::Settings& settings = build_settings::current();
-    ASSERT_TRUE(pages::read_file(settings.compile_commands, commands));
+    ASSERT_TRUE(text::read_file(settings.compile_commands, commands));
     const std::string own = "CMakeFiles/trydivide.dir/";
     const std::size_t at = commands.find(" -o " + own);
     ASSERT_NE(at, std::string::npos) << commands;

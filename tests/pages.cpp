@@ -179,7 +179,7 @@ std::vector<std::string> compile_command(const std::string& commands, const std:
         const std::string command = json_string(commands, at);
         std::vector<std::string> words = shell_words(command);
         const auto o = std::find(words.begin(), words.end(), "-o");
-        if (o != words.end() && o + 1 != words.end() && pages::starts_with(*(o + 1), own))
+        if (o != words.end() && o + 1 != words.end() && text::starts_with(*(o + 1), own))
             return words;
     }
     throw std::runtime_error("compile_commands.json holds no command that compiles " + program);
@@ -189,17 +189,17 @@ struct Options {
     std::string out, source, commands;
     std::string tool;  // this tool's own file, by its key: how it builds is in it
     std::vector<std::string> launcher, link;
-    pages::Build build;
+    checker::Build build;
 };
 
 // Makes a page's change in dir, as a learner's git apply does: the one way
 // the build step, ./run --try and the replay make a change.
-demo_test::Run apply_change(const std::string& diff, const std::string& dir)
+runner::Run apply_change(const std::string& diff, const std::string& dir)
 {
-    demo_test::Streams streams;
+    runner::Streams streams;
     streams.error_to_output = true;
     streams.working_directory = dir;
-    return demo_test::run_command({"git", "apply"}, diff, streams, std::chrono::minutes(1));
+    return runner::run_command({"git", "apply"}, diff, streams, std::chrono::minutes(1));
 }
 
 // Builds one record's change in dir, unless what is there was built from the
@@ -209,7 +209,7 @@ void build_change(const Options& options, const pages::Record& record, const std
     const std::string dir = options.out + "/" + record.name;
     const std::string object = dir + "/main.o";
     std::string listing;
-    pages::read_file(options.source + "/" + record.program + "/main.cpp", listing);
+    text::read_file(options.source + "/" + record.program + "/main.cpp", listing);
     std::vector<std::string> compile = compile_command(commands, record.program);
     for (auto word = compile.begin(); word + 1 < compile.end(); ++word) {
         if (*word == "-o")
@@ -228,14 +228,14 @@ void build_change(const Options& options, const pages::Record& record, const std
                    });
     // A change is kept only where it was built from the same text, with the
     // same commands, by the same tool.
-    std::string all = pages::source_key(record.diff, listing) + "\n" + options.tool;
+    std::string all = checker::source_key(record.diff, listing) + "\n" + options.tool;
     for (const std::string& word : compile)
         all += "\n" + word;
     for (const std::string& word : link)
         all += "\n" + word;
-    const std::string key = pages::source_key(all, "");
+    const std::string key = checker::source_key(all, "");
     std::string stored;
-    if (pages::read_file(dir + "/key", stored) && stored == key)
+    if (text::read_file(dir + "/key", stored) && stored == key)
         return;
 
     fs::remove_all(dir);
@@ -244,13 +244,13 @@ void build_change(const Options& options, const pages::Record& record, const std
     fs::copy_file(options.source + "/" + record.program + "/main.cpp",
                   tree + "/" + record.program + "/main.cpp");
     std::ofstream(dir + "/change.diff", std::ios::binary) << record.diff;
-    demo_test::Streams streams;
+    runner::Streams streams;
     streams.error_to_output = true;
     streams.working_directory = tree;
     std::string log;
     std::string outcome = "built";
-    const demo_test::Run applied = apply_change(record.diff, tree);
-    if (demo_test::outcome(applied) != "exit status 0") {
+    const runner::Run applied = apply_change(record.diff, tree);
+    if (runner::outcome(applied) != "exit status 0") {
         outcome = "not applied";
         log = applied.out;
     }
@@ -258,19 +258,19 @@ void build_change(const Options& options, const pages::Record& record, const std
         // Compiled as it is named from the project's root, as ./run shows
         // it; then linked, as the build does it: a compiler launcher can keep
         // the one step, not both in one.
-        demo_test::Run built =
-            demo_test::run_command(compile, "", streams, std::chrono::minutes(5));
+        runner::Run built = runner::run_command(compile, "", streams, std::chrono::minutes(5));
         log = built.out;
-        if (demo_test::outcome(built) == "exit status 0") {
-            built = demo_test::run_command(link, "", streams, std::chrono::minutes(5));
+        if (runner::outcome(built) == "exit status 0") {
+            built = runner::run_command(link, "", streams, std::chrono::minutes(5));
             log += built.out;
         }
-        if (demo_test::outcome(built) != "exit status 0")
+        if (runner::outcome(built) != "exit status 0")
             outcome = "not built";
     }
     std::ofstream(dir + "/log", std::ios::binary) << log;
     std::ofstream(dir + "/outcome", std::ios::binary) << outcome;
-    std::ofstream(dir + "/source-key", std::ios::binary) << pages::source_key(record.diff, listing);
+    std::ofstream(dir + "/source-key", std::ios::binary)
+        << checker::source_key(record.diff, listing);
     std::ofstream(dir + "/key", std::ios::binary) << key;
 }
 
@@ -280,7 +280,7 @@ bool read_settings(const std::string& option, build_settings::Settings& settings
 {
     const std::string file = option.substr(11);
     std::string text;
-    if (!pages::read_file(file, text)) {
+    if (!text::read_file(file, text)) {
         std::cerr << "pages: " << file << " cannot be read\n";
         return false;
     }
@@ -294,7 +294,7 @@ bool read_settings(const std::string& option, build_settings::Settings& settings
 int build_changes(int argc, char** argv)
 {
     const std::string option = argc == 3 ? argv[2] : "";
-    if (!pages::starts_with(option, "--settings=")) {
+    if (!text::starts_with(option, "--settings=")) {
         std::cerr << "usage: pages build-changes --settings=FILE\n";
         return 2;
     }
@@ -313,13 +313,13 @@ int build_changes(int argc, char** argv)
     options.build.windows = settings.windows;
     options.build.checker_fixtures = settings.checker_fixtures;
     std::string tool;
-    if (!pages::read_file("/proc/self/exe", tool) && !pages::read_file(argv[0], tool)) {
+    if (!text::read_file("/proc/self/exe", tool) && !text::read_file(argv[0], tool)) {
         std::cerr << "pages: its own file, " << argv[0] << ", cannot be read\n";
         return 1;
     }
-    options.tool = pages::source_key(tool, "");
+    options.tool = checker::source_key(tool, "");
     std::string commands;
-    if (!pages::read_file(options.commands, commands)) {
+    if (!text::read_file(options.commands, commands)) {
         std::cerr << "pages: " << options.commands << " cannot be read: the build writes it where "
                   << "CMAKE_EXPORT_COMPILE_COMMANDS is on\n";
         return 1;
@@ -330,7 +330,7 @@ int build_changes(int argc, char** argv)
     setenv("GIT_CEILING_DIRECTORIES", options.out.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     std::vector<pages::Record> changes;
-    for (const pages::Entry& entry : pages::suite(options.build))
+    for (const checker::Entry& entry : checker::suite(options.build))
         if (!entry.record.diff.empty())
             changes.push_back(entry.record);
     // Each change on a thread of its own, as many at once as there are cores.
@@ -372,11 +372,11 @@ int build_changes(int argc, char** argv)
 bool quietly(const std::vector<std::string>& argv, const std::string& dir,
              const std::string& input = "")
 {
-    demo_test::Streams streams;
+    runner::Streams streams;
     streams.error_to_output = true;
     streams.working_directory = dir;
-    return demo_test::outcome(demo_test::run_command(argv, input, streams,
-                                                     std::chrono::minutes(5))) == "exit status 0";
+    return runner::outcome(runner::run_command(argv, input, streams, std::chrono::minutes(5))) ==
+           "exit status 0";
 }
 
 // ./run as a learner types it for a preset's build: ./run [--preset PRESET].
@@ -418,19 +418,19 @@ struct Replay {
 // the change, builds it and runs it, and ./run --undo NAME after each run.
 // A Windows block shows the run alone: its change is made and built by
 // ./run --try first, and the run is ./run's of the built program.
-pages::Setup change_setup(const Replay& replay, std::size_t number)
+checker::Setup change_setup(const Replay& replay, std::size_t number)
 {
-    pages::Setup setup;
+    checker::Setup setup;
     std::vector<std::string> tried = replay.run;
     tried.insert(tried.end(), {"--try", replay.program, std::to_string(number)});
     const std::vector<std::string> undo = {replay.run[0], "--undo", replay.program};
     if (replay.windows) {
         quietly(tried, replay.root);
-        setup.through = replay.run;
-        setup.through.push_back(replay.program);
+        setup.learners_command = replay.run;
+        setup.learners_command.push_back(replay.program);
         return setup;
     }
-    setup.through = tried;
+    setup.learners_command = tried;
     setup.trailer = "run: " + replay.program + "/main.cpp keeps the change: ./run --undo " +
                     replay.program + " takes it back";
     setup.after_each = undo;
@@ -445,20 +445,18 @@ std::string checked_both_ways(const Replay& replay, std::size_t number, const st
     check.insert(check.end(), {"--check", replay.program, std::to_string(number)});
     const std::string done =
         "run: " + replay.program + ": exercise " + std::to_string(number) + " is done\n";
-    demo_test::Streams streams;
+    runner::Streams streams;
     streams.working_directory = replay.root;
-    const demo_test::Run before =
-        demo_test::run_command(check, "", streams, std::chrono::minutes(5));
+    const runner::Run before = runner::run_command(check, "", streams, std::chrono::minutes(5));
     std::string errors;
-    if (demo_test::outcome(before) != "exit status 1" ||
+    if (runner::outcome(before) != "exit status 1" ||
         before.out.find(": not yet\n") == std::string::npos)
         errors += "./run --check on the program as committed ended with " +
-                  demo_test::outcome(before) + ", not 'not yet':\n" + before.out;
+                  runner::outcome(before) + ", not 'not yet':\n" + before.out;
     apply_change(answer, replay.root);
-    const demo_test::Run after =
-        demo_test::run_command(check, "", streams, std::chrono::minutes(5));
-    if (demo_test::outcome(after) != "exit status 0" || after.out != done)
-        errors += "./run --check with the page's answer ended with " + demo_test::outcome(after) +
+    const runner::Run after = runner::run_command(check, "", streams, std::chrono::minutes(5));
+    if (runner::outcome(after) != "exit status 0" || after.out != done)
+        errors += "./run --check with the page's answer ended with " + runner::outcome(after) +
                   ", not '" + done + "':\n" + after.out + after.err;
     return errors;
 }
@@ -466,7 +464,7 @@ std::string checked_both_ways(const Replay& replay, std::size_t number, const st
 int replay(int argc, char** argv)
 {
     const std::string option = argc >= 3 ? argv[2] : "";
-    if (!pages::starts_with(option, "--settings=")) {
+    if (!text::starts_with(option, "--settings=")) {
         std::cerr << "usage: pages replay --settings=FILE [PRESET...]\n";
         return 2;
     }
@@ -514,7 +512,7 @@ int replay(int argc, char** argv)
         for (const std::string& program : settings.programs) {
             pages::Page page;
             std::string listing;
-            pages::read_file(root + "/" + program + "/main.cpp", listing);
+            text::read_file(root + "/" + program + "/main.cpp", listing);
             if (!pages::read_page(root + "/" + program + "/README.md", program + "/README.md",
                                   page))
                 continue;  // the records' tests say it is missing
@@ -536,23 +534,23 @@ int replay(int argc, char** argv)
                 // Built as committed first: the page's first run shows no
                 // build, nor does the first use of a preset show.
                 quietly(through, root);
-                pages::Setup setup;
+                checker::Setup setup;
                 std::string errors;
                 if (record.built_first) {
                     const std::size_t number = step_number(exercises, record.heading);
                     errors = checked_both_ways(how, number, record.diff);
-                    setup.through = through;
+                    setup.learners_command = through;
                 }
                 else if (!record.diff.empty()) {
                     setup = change_setup(how, step_number(changes, record.heading));
                 }
                 else {
-                    setup.through = through;
+                    setup.learners_command = through;
                 }
                 setup.windows = how.windows;
                 setup.reads_input = how.reads_input;
                 setup.source_dir = root;
-                const pages::Outcome outcome = pages::check(record, setup);
+                const checker::Outcome outcome = checker::check(record, setup);
                 quietly({root + "/run", "--undo", program}, root);
                 if (!as_committed(program)) {
                     errors += "./run --undo " + program + " left " + program +
@@ -560,13 +558,13 @@ int replay(int argc, char** argv)
                     quietly({"git", "checkout", "--", program + "/main.cpp"}, root);
                 }
                 std::string shown = "./run";
-                for (std::size_t i = 1; i < setup.through.size(); ++i)
-                    shown += " " + setup.through[i];
-                if (pages::failed(outcome) || !errors.empty()) {
+                for (std::size_t i = 1; i < setup.learners_command.size(); ++i)
+                    shown += " " + setup.learners_command[i];
+                if (checker::failed(outcome) || !errors.empty()) {
                     ++failed;
                     std::cout << "pages: " << record.where << ", through " << shown
                               << ", differs:\n"
-                              << pages::failure_text(outcome) << errors;
+                              << checker::failure_text(outcome) << errors;
                 }
                 else {
                     std::cout << "pages: " << record.where << ": as " << shown << " shows it\n";
@@ -665,8 +663,8 @@ int try_change(int argc, char** argv)
         std::string answer;
         std::getline(std::cin, answer);
     }
-    const demo_test::Run applied = apply_change(step->diff->text, root);
-    if (demo_test::outcome(applied) != "exit status 0") {
+    const runner::Run applied = apply_change(step->diff->text, root);
+    if (runner::outcome(applied) != "exit status 0") {
         std::cerr << "run: the change does not apply to " << program
                   << "/main.cpp, as git apply says:\n"
                   << applied.out;
@@ -679,7 +677,7 @@ int try_change(int argc, char** argv)
 // "line N, got: ...", a line that is not there said to be none.
 std::string first_line_differing(const std::string& expected, const std::string& got)
 {
-    const std::vector<std::string> a = pages::lines_of(expected), b = pages::lines_of(got);
+    const std::vector<std::string> a = text::lines_of(expected), b = text::lines_of(got);
     std::size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i])
         ++i;
@@ -694,7 +692,7 @@ std::string first_line_differing(const std::string& expected, const std::string&
 int check_exercise(int argc, char** argv)
 {
     const std::string option = argc >= 3 ? argv[2] : "";
-    if (!pages::starts_with(option, "--settings=") || argc < 5 || argc > 6) {
+    if (!text::starts_with(option, "--settings=") || argc < 5 || argc > 6) {
         std::cerr << "usage: pages check --settings=FILE PROGRAM N [PRESET]\n";
         return 2;
     }
@@ -712,10 +710,10 @@ int check_exercise(int argc, char** argv)
     if (step == nullptr)
         return 2;
     std::string listing;
-    pages::read_file(root + "/" + program + "/main.cpp", listing);
-    pages::Setup setup;
-    setup.through = learners_run(root, preset);
-    setup.through.push_back(program);
+    text::read_file(root + "/" + program + "/main.cpp", listing);
+    checker::Setup setup;
+    setup.learners_command = learners_run(root, preset);
+    setup.learners_command.push_back(program);
     setup.windows = settings.windows;
     setup.reads_input = reads_input(settings, program);
     setup.source_dir = root;
@@ -726,14 +724,14 @@ int check_exercise(int argc, char** argv)
             continue;
         // The program is the learner's, as ./run built it.
         record.diff.clear();
-        const pages::Outcome outcome = pages::check(record, setup);
-        for (const pages::Difference& difference : outcome.differences)
-            verdict += pages::ends_with(difference.what, "how it ended")
+        const checker::Outcome outcome = checker::check(record, setup);
+        for (const checker::Difference& difference : outcome.differences)
+            verdict += text::ends_with(difference.what, "how it ended")
                            ? "how it ended, expected: " + difference.expected +
                                  "\nhow it ended, got:      " + difference.got + "\n"
                            : first_line_differing(difference.expected, difference.got);
         for (const std::string& error : outcome.errors)
-            verdict += error + (pages::ends_with(error, "\n") ? "" : "\n");
+            verdict += error + (text::ends_with(error, "\n") ? "" : "\n");
         if (!verdict.empty())
             break;
     }

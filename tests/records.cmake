@@ -27,7 +27,7 @@ endif()
 # text helpers, the reader of pages and cases, the build's settings, the
 # list of cases and the process runner; checker, the suite of records and their check; test_main,
 # the test binaries' main on GoogleTest. The pages' tool links no GoogleTest.
-set(runner_sources support/pages.cpp support/build_settings.cpp support/cases.cpp)
+set(runner_sources support/text.cpp support/tags.cpp support/pages.cpp support/build_settings.cpp support/cases.cpp)
 if(WIN32)
   list(APPEND runner_sources support/process_windows.cpp)
 else()
@@ -58,9 +58,9 @@ elseif(CMAKE_CROSSCOMPILING)
   set(HOST_CXX c++ CACHE STRING "The compiler of the machine that builds, for the pages' tool")
   list(JOIN CMAKE_CXX_COMPILER_LAUNCHER " " host_launcher)
   set(pages_tool ${CMAKE_CURRENT_BINARY_DIR}/host/pages)
-  set(host_sources pages.cpp support/pages.cpp support/suite.cpp support/check.cpp support/process.cpp
+  set(host_sources pages.cpp support/text.cpp support/tags.cpp support/pages.cpp support/suite.cpp support/check.cpp support/process.cpp
     support/build_settings.cpp support/pages.h support/suite.h support/check.h support/process.h
-    support/build_settings.h)
+    support/build_settings.h support/text.h support/tags.h)
   list(TRANSFORM host_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_custom_command(OUTPUT ${pages_tool}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool ${pages_tool} ${HOST_CXX} "${host_launcher}"
@@ -205,7 +205,7 @@ function(add_records_test)
     add_dependencies(records_test ${PROGRAMS})
     test_emulator(records_test)
     gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-      DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${record_properties})
+      DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${wine_prefix_fixture})
   endif()
   if(RECORD_LAUNCHER)
     add_dependencies(records_test leaks)

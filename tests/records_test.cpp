@@ -31,10 +31,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pages::Build this_build()
+checker::Build this_build()
 {
     const build_settings::Settings& settings = build_settings::current();
-    pages::Build build;
+    checker::Build build;
     build.source_dir = settings.source_dir;
     build.programs = settings.programs;
     build.reading_input = settings.reading_input;
@@ -46,11 +46,11 @@ pages::Build this_build()
     return build;
 }
 
-pages::Setup setup_for(const pages::Build& build, const pages::Entry& entry,
-                       const std::string& programs_dir)
+checker::Setup setup_for(const checker::Build& build, const checker::Entry& entry,
+                         const std::string& programs_dir)
 {
     const build_settings::Settings& settings = build_settings::current();
-    pages::Setup setup;
+    checker::Setup setup;
     const std::string& program = entry.program;
     setup.program = program.find('/') != std::string::npos
                         ? program
@@ -69,12 +69,12 @@ pages::Setup setup_for(const pages::Build& build, const pages::Entry& entry,
 
 // A failure as GoogleTest reports one: at the page's line where the record
 // stands on a page.
-void report(const pages::Record& record, const pages::Outcome& outcome)
+void report(const pages::Record& record, const checker::Outcome& outcome)
 {
     for (const std::string& error : outcome.errors)
         ADD_FAILURE() << error;
-    for (const pages::Difference& difference : outcome.differences) {
-        const std::string message = pages::difference_text(difference);
+    for (const checker::Difference& difference : outcome.differences) {
+        const std::string message = checker::difference_text(difference);
         if (difference.line > 0 && pages::run_of(record) != nullptr)
             ADD_FAILURE_AT(pages::run_of(record)->page.c_str(), difference.line) << message;
         else
@@ -84,35 +84,35 @@ void report(const pages::Record& record, const pages::Outcome& outcome)
 
 class RecordTest : public testing::Test {
 public:
-    RecordTest(pages::Build build, pages::Entry entry, std::string programs_dir)
+    RecordTest(checker::Build build, checker::Entry entry, std::string programs_dir)
         : build_(std::move(build)), entry_(std::move(entry)), programs_dir_(std::move(programs_dir))
     {
     }
 
     void TestBody() override
     {
-        const pages::Outcome outcome =
-            pages::check(entry_.record, setup_for(build_, entry_, programs_dir_));
+        const checker::Outcome outcome =
+            checker::check(entry_.record, setup_for(build_, entry_, programs_dir_));
         if (entry_.must_fail.empty()) {
             report(entry_.record, outcome);
             return;
         }
         // A fixture: it must fail, and for its own reason.
         const std::string verdict =
-            pages::fixture_verdict(outcome, entry_.record.where, entry_.must_fail);
+            checker::fixture_verdict(outcome, entry_.record.where, entry_.must_fail);
         if (!verdict.empty())
             ADD_FAILURE() << verdict;
     }
 
 private:
-    pages::Build build_;
-    pages::Entry entry_;
+    checker::Build build_;
+    checker::Entry entry_;
     std::string programs_dir_;
 };
 
-void register_tests(const pages::Build& build, const std::string& programs_dir, bool installed)
+void register_tests(const checker::Build& build, const std::string& programs_dir, bool installed)
 {
-    for (pages::Entry& entry : pages::suite(build)) {
+    for (checker::Entry& entry : checker::suite(build)) {
         const std::string& name = entry.record.name;
         // Installed, the cases alone.
         if (installed && (name.find(".case.") == std::string::npos || !entry.must_fail.empty()))
@@ -127,11 +127,11 @@ void register_tests(const pages::Build& build, const std::string& programs_dir, 
 
 // Writes each block that differs, from the bottom of each page up, so that
 // a block written leaves the lines of those above it where they were.
-int write_pages(const pages::Build& build, const std::vector<std::string>& programs)
+int write_pages(const checker::Build& build, const std::vector<std::string>& programs)
 {
     std::map<std::string, std::map<int, std::pair<int, std::string>>> blocks;
     std::vector<std::string> left;
-    for (const pages::Entry& entry : pages::suite(build)) {
+    for (const checker::Entry& entry : checker::suite(build)) {
         const pages::Record& record = entry.record;
         const pages::PageRun* run = pages::run_of(record);
         if (run == nullptr || run->first_line == 0 || !entry.must_fail.empty() ||
@@ -147,21 +147,21 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
                            std::to_string(run->first_line));
             continue;
         }
-        const pages::Outcome outcome =
-            pages::check(record, setup_for(build, entry, build_settings::current().programs_dir));
+        const checker::Outcome outcome =
+            checker::check(record, setup_for(build, entry, build_settings::current().programs_dir));
         if (!outcome.differences.empty() && !outcome.block.empty())
             blocks[run->page][run->first_line] = {run->end_line, outcome.block};
     }
     std::vector<std::string> written;
     for (const auto& [page, changes] : blocks) {
         std::string text;
-        pages::read_file(page, text);
-        std::vector<std::string> lines = pages::lines_of(text);
+        text::read_file(page, text);
+        std::vector<std::string> lines = text::lines_of(text);
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             // From the command's line to the fence that closes the block.
             const int first = change->first;
             const int end = change->second.first;
-            std::vector<std::string> block = pages::lines_of(change->second.second);
+            std::vector<std::string> block = text::lines_of(change->second.second);
             lines.erase(lines.begin() + first - 1, lines.begin() + end - 1);
             lines.insert(lines.begin() + first - 1, block.begin(), block.end());
             written.push_back(fs::relative(page, build.source_dir).generic_string() + ":" +
@@ -189,7 +189,7 @@ int write_pages(const pages::Build& build, const std::vector<std::string>& progr
 int main(int argc, char** argv)
 {
     build_settings::take_option(argc, argv);
-    const pages::Build build = this_build();
+    const checker::Build build = this_build();
     // The runner is the system's own: a Windows build's programs are run by
     // a records_test built for Windows, and a Linux build's by one for Linux.
 #ifdef _WIN32

@@ -10,10 +10,10 @@
 
 namespace {
 
-using demo_test::outcome;
-using demo_test::Output;
-using demo_test::run_program;
-using demo_test::Streams;
+using runner::outcome;
+using runner::Output;
+using runner::run_program;
+using runner::Streams;
 
 // The terminal's line discipline writes each newline as a carriage return and
 // a newline; undone, what the program wrote is left.

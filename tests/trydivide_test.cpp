@@ -17,8 +17,8 @@ int trydivide_main();
 namespace {
 
 using namespace std::chrono_literals;
-using demo_test::Child;
-using demo_test::outcome;
+using runner::Child;
+using runner::outcome;
 
 const std::string_view prompt = "Enter two numbers:";
 
@@ -55,7 +55,7 @@ void expect_answer(Child& child)
 
 TEST(TrydivideAtATerminal, ShowsThePromptAndWaitsForTheNumbers)
 {
-    Child child("trydivide", demo_test::Streams{demo_test::Output::terminal});
+    Child child("trydivide", runner::Streams{runner::Output::terminal});
     expect_prompt(child);
     EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
     child.write_input("12\n4\n");
@@ -64,7 +64,7 @@ TEST(TrydivideAtATerminal, ShowsThePromptAndWaitsForTheNumbers)
 
 TEST(TrydivideAtATerminal, EchoesNothingAfterTheFirstNumberAlone)
 {
-    Child child("trydivide", demo_test::Streams{demo_test::Output::terminal});
+    Child child("trydivide", runner::Streams{runner::Output::terminal});
     expect_prompt(child);
     child.write_input("12\n");
     EXPECT_EQ(child.read_output(prompt.size() + 1, 1s), prompt);
@@ -246,7 +246,7 @@ TEST(TrydivideGenerated, StoresTheSameInItsOwnProcess)
     for (int n = 0; n < 30; ++n) {
         const std::string input = generated_input(random);
         SCOPED_TRACE("input: \"" + input + "\"");
-        const auto run = demo_test::run_program("trydivide", input);
+        const auto run = runner::run_program("trydivide", input);
         ASSERT_EQ(outcome(run), "exit status 0");
         ASSERT_EQ(run.err, "");
         ASSERT_EQ(run.out, expected_run(input));

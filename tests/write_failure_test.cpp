@@ -11,11 +11,11 @@
 
 namespace {
 
-using demo_test::Input;
-using demo_test::outcome;
-using demo_test::Output;
-using demo_test::run_program;
-using demo_test::Streams;
+using runner::Input;
+using runner::outcome;
+using runner::Output;
+using runner::run_program;
+using runner::Streams;
 
 std::string message(const std::string& program, const std::string& reason)
 {
@@ -35,7 +35,8 @@ struct Failure {
 
 void gives_status_one_and_the_reason()
 {
-    // The full device last: where there is none, the test is skipped from there.
+    // The full device last: where there is none, the closed output is still
+    // checked, and the test fails for the device it could not write to.
     const Failure failures[] = {
         {"closed output", Output::closed, "Bad file descriptor"},
         {"full device", Output::full_device, "No space left on device"},

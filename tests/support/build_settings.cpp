@@ -6,7 +6,8 @@
 #include <iostream>
 #include <map>
 
-#include "pages.h"
+#include "tags.h"
+#include "text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -42,7 +43,7 @@ std::string parse(const std::string& text, Settings& settings)
     std::map<std::string, std::string> values;
     std::string errors;
     int number = 0;
-    for (const std::string& line : pages::lines_of(text)) {
+    for (const std::string& line : text::lines_of(text)) {
         ++number;
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos || equals == 0) {
@@ -66,10 +67,10 @@ std::string parse(const std::string& text, Settings& settings)
     settings.source_dir = take("source_dir");
     settings.programs_dir = take("programs_dir");
     settings.exe_suffix = take("exe_suffix");
-    settings.programs = pages::split(take("programs"), ',');
-    settings.reading_input = pages::split(take("reading_input"), ',');
-    settings.suite_tests = pages::split(take("suite_tests"), ',');
-    settings.launcher = pages::split(take("launcher"), '|');
+    settings.programs = text::split(take("programs"), ',');
+    settings.reading_input = text::split(take("reading_input"), ',');
+    settings.suite_tests = text::split(take("suite_tests"), ',');
+    settings.launcher = text::split(take("launcher"), '|');
     settings.leaks_program = take("leaks_program");
     settings.built_dir = take("built_dir");
     const auto flag = [&](const char* name) {
@@ -93,8 +94,8 @@ std::string parse(const std::string& text, Settings& settings)
     settings.tags = pages::build_tags(settings.preset, settings.compiler,
                                       settings.warnings_as_errors, settings.windows);
     settings.compile_commands = take("compile_commands");
-    settings.compiler_launcher = pages::split(take("compiler_launcher"), '|');
-    settings.link = pages::split(take("link"), '|');
+    settings.compiler_launcher = text::split(take("compiler_launcher"), '|');
+    settings.link = text::split(take("link"), '|');
     for (const auto& unknown : values)
         errors += "no setting is named " + unknown.first + "\n";
     return errors;
@@ -119,7 +120,7 @@ const Settings& current()
         const std::string file = chosen_file.empty() ? file_beside_binary() : chosen_file;
         std::string text;
         Settings read;
-        if (file.empty() || !pages::read_file(file, text)) {
+        if (file.empty() || !text::read_file(file, text)) {
             std::cerr << "the build's settings cannot be read from '" << file
                       << "': build the tests first, or name the file with --settings=FILE\n";
             std::exit(2);

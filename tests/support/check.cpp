@@ -8,11 +8,11 @@
 
 #include "process.h"
 
-using demo_test::Output;
-using demo_test::Run;
-using demo_test::Streams;
+using runner::Output;
+using runner::Run;
+using runner::Streams;
 
-namespace pages {
+namespace checker {
 
 std::string source_key(const std::string& diff, const std::string& listing)
 {
@@ -52,7 +52,7 @@ std::string failure_text(const Outcome& outcome)
 {
     std::string all;
     for (const std::string& error : outcome.errors)
-        all += error + (ends_with(error, "\n") ? "" : "\n");
+        all += error + (text::ends_with(error, "\n") ? "" : "\n");
     for (const Difference& difference : outcome.differences)
         all += difference_text(difference) + "\n";
     return all;
@@ -63,12 +63,12 @@ std::string difference_text(const Difference& difference)
     return difference.what + "\n--- expected\n+++ got\n" +
            unified_diff(difference.expected, difference.got) + "--- what it got, whole:\n" +
            difference.got +
-           (ends_with(difference.got, "\n") || difference.got.empty() ? "" : "\n") + "---";
+           (text::ends_with(difference.got, "\n") || difference.got.empty() ? "" : "\n") + "---";
 }
 
 std::string unified_diff(const std::string& expected, const std::string& got, int context)
 {
-    const std::vector<std::string> a = lines_of(expected), b = lines_of(got);
+    const std::vector<std::string> a = text::lines_of(expected), b = text::lines_of(got);
     // The longest common subsequence of lines, from each pair of ends on.
     const std::size_t n = a.size(), m = b.size();
     std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
@@ -124,7 +124,8 @@ std::string unified_diff(const std::string& expected, const std::string& got, in
         k = end;
     }
     // A last line without its line end differs from one with it: said so.
-    const bool expected_ends = ends_with(expected, "\n"), got_ends = ends_with(got, "\n");
+    const bool expected_ends = text::ends_with(expected, "\n"),
+               got_ends = text::ends_with(got, "\n");
     if (expected_ends != got_ends && !expected.empty() && !got.empty())
         diff += std::string("\\ ") + (expected_ends ? "what it got" : "the expected text") +
                 " has no line end after its last line\n";
@@ -227,7 +228,7 @@ std::string from_windows(const std::string& text, const std::string& what, Outco
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        else if (!starts_with(line, "wine: "))
+        else if (!text::starts_with(line, "wine: "))
             bare = true;
         lf += line + "\n";
         start = end + 1;
@@ -242,7 +243,7 @@ std::string from_windows(const std::string& text, const std::string& what, Outco
 // their own. Never the runtime's line, nor the program's.
 bool windows_own(const std::string& line)
 {
-    return line.empty() || starts_with(line, "wine: ") ||
+    return line.empty() || text::starts_with(line, "wine: ") ||
            line ==
                "This application has requested the Runtime to terminate it in an unusual way." ||
            line == "Please contact the application's support team for more information.";
@@ -252,7 +253,7 @@ bool windows_own(const std::string& line)
 // stands on its first line.
 int first_difference(const std::string& got, const std::string& expected, int first_line)
 {
-    const std::vector<std::string> a = lines_of(got), b = lines_of(expected);
+    const std::vector<std::string> a = text::lines_of(got), b = text::lines_of(expected);
     int line = first_line + 1;
     for (std::size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
         ++line;
@@ -266,16 +267,16 @@ bool screens_match(const std::string& got, const std::string& expected, const st
 {
     if (got == expected)
         return true;
-    const std::size_t at = starts_with(expected, "...\n") ? 0 : expected.find("\n...\n");
+    const std::size_t at = text::starts_with(expected, "...\n") ? 0 : expected.find("\n...\n");
     if (at == std::string::npos)
         return false;
     const std::string before = at == 0 ? "" : expected.substr(0, at + 1);
     const std::string after = expected.substr(at == 0 ? 4 : at + 5);
-    if (got.size() < before.size() + after.size() || !starts_with(got, before) ||
-        !ends_with(got, after))
+    if (got.size() < before.size() + after.size() || !text::starts_with(got, before) ||
+        !text::ends_with(got, after))
         return false;
     const std::string middle = got.substr(before.size(), got.size() - before.size() - after.size());
-    const std::vector<std::string> lines = lines_of(middle);
+    const std::vector<std::string> lines = text::lines_of(middle);
     const auto other = std::find_if(lines.begin(), lines.end(),
                                     [](const std::string& line) { return !windows_own(line); });
     if (other != lines.end())
@@ -300,35 +301,36 @@ Run run(const Setup& setup, const std::string& program, const std::string& input
         streams.output = Output::named;
         streams.output_path = output_to;
     }
-    if (!setup.through.empty()) {
+    if (!setup.learners_command.empty()) {
         streams.output = Output::terminal;
         streams.error_to_output = true;
         streams.working_directory = setup.source_dir;
-        Run got = demo_test::run_command(setup.through, input, streams, std::chrono::minutes(5));
+        Run got =
+            runner::run_command(setup.learners_command, input, streams, std::chrono::minutes(5));
         got.out = terminal_screen(got.out);
         if (!setup.after_each.empty()) {
             Streams quiet;
             quiet.error_to_output = true;
             quiet.working_directory = setup.source_dir;
-            demo_test::run_command(setup.after_each, "", quiet, std::chrono::minutes(5));
+            runner::run_command(setup.after_each, "", quiet, std::chrono::minutes(5));
         }
         return got;
     }
     std::vector<std::string> argv = setup.windows ? std::vector<std::string>{} : setup.launcher;
     argv.push_back(program);
-    return demo_test::run_command(argv, input, streams);
+    return runner::run_command(argv, input, streams);
 }
 
 // How ./run's run ended, by its last line, which it takes off the screen;
 // its own exit status must be the one that line names.
-std::string ending_of_run(const Record& record, const Run& got, std::string& screen,
+std::string ending_of_run(const pages::Record& record, const Run& got, std::string& screen,
                           Outcome& outcome)
 {
     std::string ending = "exit status 0";
     const std::string own = "run: " + record.program + ": ";
     const std::size_t last = screen.rfind('\n', screen.size() > 1 ? screen.size() - 2 : 0);
     const std::size_t start = last == std::string::npos ? 0 : last + 1;
-    const bool said = starts_with(screen.substr(start), own) && ends_with(screen, "\n");
+    const bool said = text::starts_with(screen.substr(start), own) && text::ends_with(screen, "\n");
     if (said) {
         ending = screen.substr(start + own.size(), screen.size() - start - own.size() - 1);
         screen.resize(start);
@@ -336,9 +338,9 @@ std::string ending_of_run(const Record& record, const Run& got, std::string& scr
     // ./run exits with the program's status, 1 where it does not fit in an
     // exit status or the program was not built, and 128 and the signal's
     // number for a signal.
-    const std::string status = demo_test::outcome(got);
+    const std::string status = runner::outcome(got);
     std::string expected = ending;
-    if (starts_with(ending, "exit status ")) {
+    if (text::starts_with(ending, "exit status ")) {
         const std::string number = ending.substr(12);
         const bool small = number.size() <= 3 && !number.empty() &&
                            number.find_first_not_of("0123456789") == std::string::npos &&
@@ -348,8 +350,9 @@ std::string ending_of_run(const Record& record, const Run& got, std::string& scr
     else if (ending == "not built") {
         expected = "exit status 1";
     }
-    const bool agrees = starts_with(ending, "signal ") ? got.exit_code > 128 && got.exit_code < 256
-                                                       : status == expected;
+    const bool agrees = text::starts_with(ending, "signal ")
+                            ? got.exit_code > 128 && got.exit_code < 256
+                            : status == expected;
     if (!agrees)
         outcome.errors.push_back(
             record.where + ": ./run ended with " + status +
@@ -371,23 +374,23 @@ struct Program {
 
 // False where the record cannot run: its change is not built from the text
 // at hand, or does not apply; the reason is in outcome.
-bool program_of(const Record& record, const Setup& setup, Program& program, Outcome& outcome)
+bool program_of(const pages::Record& record, const Setup& setup, Program& program, Outcome& outcome)
 {
     program.path = setup.program;
     // Through ./run, the change is made in the project, and ./run builds it.
-    if (record.diff.empty() || !setup.through.empty())
+    if (record.diff.empty() || !setup.learners_command.empty())
         return true;
     std::string listing, key, result, log;
-    read_file(setup.source_dir + "/" + record.program + "/main.cpp", listing);
-    read_file(setup.built + "/source-key", key);
+    text::read_file(setup.source_dir + "/" + record.program + "/main.cpp", listing);
+    text::read_file(setup.built + "/source-key", key);
     if (key != source_key(record.diff, listing)) {
         outcome.errors.push_back(record.where + ": the change is not built as the page and " +
                                  record.program +
                                  "/main.cpp now have it: build first (cmake --build), then test");
         return false;
     }
-    read_file(setup.built + "/outcome", result);
-    read_file(setup.built + "/log", log);
+    text::read_file(setup.built + "/outcome", result);
+    text::read_file(setup.built + "/log", log);
     if (result == "not applied") {
         outcome.errors.push_back(record.where + ": the diff does not apply to " + record.program +
                                  "/main.cpp, as git apply says:\n" + log);
@@ -400,7 +403,8 @@ bool program_of(const Record& record, const Setup& setup, Program& program, Outc
     }
     // After ./run, the screen starts with its line for building the changed
     // program; a Windows console shows the run alone.
-    if (run_of(record) != nullptr && starts_with(run_of(record)->command, "$ ./run "))
+    if (pages::run_of(record) != nullptr &&
+        text::starts_with(pages::run_of(record)->command, "$ ./run "))
         program.building = "run: building " + record.program + "\n" + log;
     // An exercise's block shows the answer's run once it is built.
     if (record.built_first && program.ending.empty())
@@ -410,8 +414,8 @@ bool program_of(const Record& record, const Setup& setup, Program& program, Outc
 
 // A case: standard output and standard error apart, each byte for byte.
 // Returns how the program ended.
-std::string compare_case(const Record& record, const CaseOutputs& expected, const Setup& setup,
-                         const Program& program, Outcome& outcome)
+std::string compare_case(const pages::Record& record, const pages::CaseOutputs& expected,
+                         const Setup& setup, const Program& program, Outcome& outcome)
 {
     const Run got = run(setup, program.path, record.input, false, expected.output_to);
     if (expected.output_to.empty()) {
@@ -428,7 +432,7 @@ std::string compare_case(const Record& record, const CaseOutputs& expected, cons
     if (err != expected.err)
         outcome.differences.push_back(
             {record.where + ": standard error", visible(expected.err), visible(err), 0});
-    return demo_test::outcome(got);
+    return runner::outcome(got);
 }
 
 // What a page's run of a program that reads input was typed. The screen
@@ -442,20 +446,20 @@ struct Typed {
     std::string prompt;
 };
 
-Typed typed_input(const Record& record, const Setup& setup, const std::string& program,
+Typed typed_input(const pages::Record& record, const Setup& setup, const std::string& program,
                   std::string& screen, Outcome& outcome)
 {
     Typed typed{record.input, "", ""};
     if (!setup.reads_input || record.has_input)
         return typed;
     std::string alone = run(setup, program, "", true).out;
-    if (setup.windows && setup.through.empty())
+    if (setup.windows && setup.learners_command.empty())
         alone = from_windows(alone, record.where + ": the screen", outcome);
     // Through ./run, its lines for building come first, in the run on no
     // input too: the prompt is on the first line after them.
     std::size_t from = 0;
     for (std::size_t end = screen.find('\n');
-         !setup.through.empty() && end != std::string::npos &&
+         !setup.learners_command.empty() && end != std::string::npos &&
          alone.compare(from, end + 1 - from, screen, from, end + 1 - from) == 0;
          end = screen.find('\n', from))
         from = end + 1;
@@ -478,15 +482,15 @@ Typed typed_input(const Record& record, const Setup& setup, const std::string& p
 // The block as this build shows it, from its command to its last line, the
 // typed text put back after its prompt: what the mode that writes pages puts
 // in place of a block that differs.
-std::string block_shown(const Record& record, const PageRun& page_run,
+std::string block_shown(const pages::Record& record, const pages::PageRun& page_run,
                         const std::string& got_screen, const std::string& building,
                         const Typed& typed, const std::string& ending)
 {
     std::string shown = got_screen;
-    if (!typed.text.empty() && starts_with(shown, building + typed.prompt))
+    if (!typed.text.empty() && text::starts_with(shown, building + typed.prompt))
         shown.insert(building.size() + typed.prompt.size(), typed.text);
     std::string block = page_run.command + "\n" + shown;
-    if (starts_with(page_run.command, "> "))
+    if (text::starts_with(page_run.command, "> "))
         block += "> echo %ERRORLEVEL%\n" + ending.substr(ending.find_last_of(' ') + 1) + "\n";
     else if (ending != "exit status 0")
         block += "run: " + record.program + ": " + ending + "\n";
@@ -496,10 +500,10 @@ std::string block_shown(const Record& record, const PageRun& page_run,
 // Whether the block is of a preset that builds every program in a mode of
 // its own: only that preset's build takes it, in that mode, and compares
 // what the compiler says there.
-bool in_own_mode(const PageRun& page_run)
+bool in_own_mode(const pages::PageRun& page_run)
 {
-    const std::vector<Tag>& tags = known_tags();
-    return std::any_of(tags.begin(), tags.end(), [&](const Tag& tag) {
+    const std::vector<pages::Tag>& tags = pages::known_tags();
+    return std::any_of(tags.begin(), tags.end(), [&](const pages::Tag& tag) {
         return tag.name == page_run.tag && !tag.standard.empty();
     });
 }
@@ -509,15 +513,15 @@ bool in_own_mode(const PageRun& page_run)
 // ./run's build and that build checks: here the run after them must be the
 // page's. Where it is, `building` and `screen` become the page's lines for
 // building and the run after them.
-void take_other_modes_building(const Record& record, const PageRun& page_run,
+void take_other_modes_building(const pages::Record& record, const pages::PageRun& page_run,
                                const std::string& shown_run, std::string& building,
                                std::string& shown_building, std::string& screen)
 {
     const std::string& expected = page_run.screen;
-    if (expected.size() < shown_run.size() || !ends_with(expected, shown_run))
+    if (expected.size() < shown_run.size() || !text::ends_with(expected, shown_run))
         return;
     const std::string shown_lines = expected.substr(0, expected.size() - shown_run.size());
-    if (starts_with(shown_lines, "run: building " + record.program + "\n")) {
+    if (text::starts_with(shown_lines, "run: building " + record.program + "\n")) {
         building = shown_building = shown_lines;
         screen = shown_run;
     }
@@ -525,8 +529,8 @@ void take_other_modes_building(const Record& record, const PageRun& page_run,
 
 // A page's run: its screen, as a terminal interleaves both outputs, after
 // ./run's lines for building. Returns how the program ended.
-std::string compare_screen(const Record& record, const PageRun& page_run, const Setup& setup,
-                           Program program, Outcome& outcome)
+std::string compare_screen(const pages::Record& record, const pages::PageRun& page_run,
+                           const Setup& setup, Program program, Outcome& outcome)
 {
     std::string expected_screen = page_run.screen;
     std::string got_screen;
@@ -545,20 +549,20 @@ std::string compare_screen(const Record& record, const PageRun& page_run, const 
             screen = screen.substr(building.size());
         typed = typed_input(record, setup, program.path, screen, outcome);
         const Run got = run(setup, program.path, typed.input, true);
-        ending = demo_test::outcome(got);
+        ending = runner::outcome(got);
         std::string shown_run = got.out;
         if (!setup.trailer.empty()) {
-            if (ends_with(shown_run, setup.trailer + "\n"))
+            if (text::ends_with(shown_run, setup.trailer + "\n"))
                 shown_run.resize(shown_run.size() - setup.trailer.size() - 1);
             else
                 outcome.errors.push_back(record.where + ": ./run's last line is not '" +
                                          setup.trailer + "'");
         }
-        if (!setup.through.empty())
+        if (!setup.learners_command.empty())
             ending = ending_of_run(record, got, shown_run, outcome);
         else if (setup.windows)
             shown_run = from_windows(shown_run, record.where + ": the screen", outcome);
-        if (setup.other_mode && setup.through.empty() && !in_own_mode(page_run))
+        if (setup.other_mode && setup.learners_command.empty() && !in_own_mode(page_run))
             take_other_modes_building(record, page_run, shown_run, building, shown_building,
                                       screen);
         got_screen = building + shown_run;
@@ -583,8 +587,8 @@ std::string compare_screen(const Record& record, const PageRun& page_run, const 
 // says "not built" for its own preset's older default mode. A build that
 // names no mode takes its block as any other. False where no block is
 // compared; else `taken` is the record to compare.
-bool taken_in_mode(const Record& record, const Setup& setup, bool built, Record& taken,
-                   Outcome& outcome)
+bool taken_in_mode(const pages::Record& record, const Setup& setup, bool built,
+                   pages::Record& taken, Outcome& outcome)
 {
     taken = record;
     if (record.mode.empty() || setup.mode.empty())
@@ -599,9 +603,9 @@ bool taken_in_mode(const Record& record, const Setup& setup, bool built, Record&
     if (older)
         return false;
     const auto shown =
-        std::find_if(record.later.begin(), record.later.end(),
-                     [](const OtherBlock& later) { return later.ending != "not built"; });
-    if (record.ending == "not built" && shown != record.later.end()) {
+        std::find_if(record.fallback_blocks.begin(), record.fallback_blocks.end(),
+                     [](const pages::OtherBlock& later) { return later.ending != "not built"; });
+    if (record.ending == "not built" && shown != record.fallback_blocks.end()) {
         taken.where = shown->where;
         taken.ending = shown->ending;
         taken.shows = shown->shows;
@@ -611,7 +615,7 @@ bool taken_in_mode(const Record& record, const Setup& setup, bool built, Record&
 
 // The program as committed must not print what an exercise asks for: its
 // run differing from the block is the record passing.
-void unsolved_verdict(const Record& record, Outcome& outcome)
+void unsolved_verdict(const pages::Record& record, Outcome& outcome)
 {
     outcome.block.clear();
     if (!outcome.errors.empty())
@@ -625,7 +629,7 @@ void unsolved_verdict(const Record& record, Outcome& outcome)
 
 }  // namespace
 
-Outcome check(const Record& record, const Setup& setup)
+Outcome check(const pages::Record& record, const Setup& setup)
 {
     Outcome outcome;
     if (!record.errors.empty())
@@ -635,7 +639,7 @@ Outcome check(const Record& record, const Setup& setup)
     Program program;
     if (!program_of(record, setup, program, outcome))
         return outcome;
-    Record taken = record;
+    pages::Record taken = record;
     // The program as committed, against an exercise's block, builds in any
     // mode: what its heading names is the answer's.
     if (!record.unsolved && !taken_in_mode(record, setup, program.ending.empty(), taken, outcome))
@@ -646,10 +650,10 @@ Outcome check(const Record& record, const Setup& setup)
         program_of(taken, setup, program, outcome);
     }
 
-    const PageRun* page_run = run_of(taken);
-    const std::string ending = page_run != nullptr
-                                   ? compare_screen(taken, *page_run, setup, program, outcome)
-                                   : compare_case(taken, *case_of(taken), setup, program, outcome);
+    const pages::PageRun* page_run = pages::run_of(taken);
+    const std::string ending =
+        page_run != nullptr ? compare_screen(taken, *page_run, setup, program, outcome)
+                            : compare_case(taken, *pages::case_of(taken), setup, program, outcome);
     if (ending != taken.ending)
         outcome.differences.push_back(
             {taken.where + ": how it ended", taken.ending, ending,
@@ -663,4 +667,4 @@ Outcome check(const Record& record, const Setup& setup)
     return outcome;
 }
 
-}  // namespace pages
+}  // namespace checker

@@ -7,7 +7,7 @@
 
 #include "pages.h"
 
-namespace pages {
+namespace checker {
 
 // How the record's program is run in this build.
 struct Setup {
@@ -29,8 +29,8 @@ struct Setup {
     // first. Then what the terminal shows is compared whole, ./run's lines
     // for building and for the ending its own, and its exit status must be
     // the one its line names.
-    std::vector<std::string> through;
-    // Where through is ./run --try, which makes the change itself: the line
+    std::vector<std::string> learners_command;
+    // Where learners_command is ./run --try, which makes the change itself: the line
     // it ends with, after the program's run, and the command that takes the
     // change back after each run, ./run --undo NAME.
     std::string trailer;
@@ -72,7 +72,7 @@ std::string difference_text(const Difference& difference);
 // lines about its changes; "" where they are the same.
 std::string unified_diff(const std::string& expected, const std::string& got, int context = 2);
 
-Outcome check(const Record& record, const Setup& setup);
+Outcome check(const pages::Record& record, const Setup& setup);
 
 // What a terminal shows of the bytes written to it, a line of text for each
 // line of cells: the line ends the terminal's line discipline writes (CR
@@ -85,4 +85,4 @@ std::string terminal_screen(const std::string& bytes);
 // built from (the diff and the program's file as they were).
 std::string source_key(const std::string& diff, const std::string& listing);
 
-}  // namespace pages
+}  // namespace checker

@@ -13,64 +13,6 @@ namespace fs = std::filesystem;
 
 namespace pages {
 
-bool read_file(const std::string& path, std::string& text)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream all;
-    all << file.rdbuf();
-    text = all.str();
-    return true;
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-bool starts_with(const std::string& text, const std::string& start)
-{
-    return text.compare(0, start.size(), start) == 0;
-}
-
-bool ends_with(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::vector<std::string> split(const std::string& text, char sep)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(sep, start);
-        if (end == std::string::npos)
-            end = text.size();
-        items.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return items;
-}
-
-std::string joined(const std::vector<std::string>& list)
-{
-    std::string text;
-    for (const std::string& item : list)
-        text += (text.empty() ? "" : ";") + item;
-    return text;
-}
-
 namespace {
 
 // "# Heading", "## Heading"...
@@ -106,7 +48,7 @@ std::string outside_code(const std::string& line)
 bool read_page(const std::string& path, const std::string& shown, Page& page)
 {
     std::string text;
-    if (!read_file(path, text))
+    if (!text::read_file(path, text))
         return false;
     page = Page{path, shown, {}, {}, {}, {}, {}};
     std::string heading;
@@ -119,7 +61,7 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
     int details_line = 0;
     int number = 0;
     bool span_open = false;
-    for (const std::string& line : lines_of(text)) {
+    for (const std::string& line : text::lines_of(text)) {
         ++number;
         // A fence indented by up to three spaces, or made of tildes, is a
         // fence where the page is rendered: refused, so that no block goes
@@ -128,7 +70,7 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
         const bool indented_fence =
             indent != std::string::npos && indent >= 1 && indent <= 3 &&
             (line.compare(indent, 3, "```") == 0 || line.compare(indent, 3, "~~~") == 0);
-        if (indented_fence || (!in_block && starts_with(line, "~~~")))
+        if (indented_fence || (!in_block && text::starts_with(line, "~~~")))
             page.problems.push_back(
                 std::to_string(number) +
                 ": a fence must start its line and be made of ```, or the checker would not "
@@ -144,11 +86,12 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
             }
             continue;
         }
-        if (starts_with(line, "```") || is_heading(line) || starts_with(line, "<details>"))
+        if (text::starts_with(line, "```") || is_heading(line) ||
+            text::starts_with(line, "<details>"))
             after_block = false;
         else if (after_block)
             page.blocks.back().after += line + "\n";
-        if (starts_with(line, "```")) {
+        if (text::starts_with(line, "```")) {
             in_block = true;
             Block block;
             block.kind = line.substr(3);
@@ -166,14 +109,14 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
             if (level <= 2)
                 part = level == 2 ? heading : "";
         }
-        else if (starts_with(line, "<details>")) {
+        else if (text::starts_with(line, "<details>")) {
             if (in_details)
                 page.problems.push_back(std::to_string(number) +
                                         ": a <details> section inside another");
             in_details = true;
             details_line = number;
         }
-        else if (starts_with(line, "</details>")) {
+        else if (text::starts_with(line, "</details>")) {
             if (!in_details)
                 page.problems.push_back(std::to_string(number) +
                                         ": a </details> that closes no <details> section");
@@ -181,7 +124,7 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
         }
         // A code span may go on to the next line of its paragraph, its line
         // end a space; one that a blank line or a fence ends is text.
-        if (starts_with(line, "```") || line.empty()) {
+        if (text::starts_with(line, "```") || line.empty()) {
             if (span_open)
                 page.spans.pop_back();
             span_open = false;
@@ -263,17 +206,18 @@ std::string heading_mode(const std::string& heading, std::string& error)
 {
     error.clear();
     const std::size_t open = heading.rfind('(');
-    if (!ends_with(heading, ")") || open == std::string::npos)
+    if (!text::ends_with(heading, ")") || open == std::string::npos)
         return "";
     std::string said = heading.substr(open + 1, heading.size() - open - 2);
     std::string lower = said;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!starts_with(lower, "c++"))
+    if (!text::starts_with(lower, "c++"))
         return "";
     std::string mode = said.substr(3);
     const std::vector<std::string> known = {"11", "14", "17", "20", "23"};
-    if (starts_with(said, "C++") && std::find(known.begin(), known.end(), mode) != known.end())
+    if (text::starts_with(said, "C++") &&
+        std::find(known.begin(), known.end(), mode) != known.end())
         return mode;
     error =
         "the heading's language mode, '" + said + "', is none of C++11, C++14, C++17, C++20, C++23";
@@ -292,7 +236,7 @@ bool digits(const std::string& text)
 bool hunk_counts(const std::string& line, int& old_count, int& new_count)
 {
     const std::size_t end = line.find(" @@", 3);
-    if (!starts_with(line, "@@ -") || end == std::string::npos)
+    if (!text::starts_with(line, "@@ -") || end == std::string::npos)
         return false;
     const std::string ranges = line.substr(4, end - 4);
     const std::size_t plus = ranges.find(" +");
@@ -318,10 +262,10 @@ std::string hunk_errors(const std::string& diff)
     std::string errors;
     std::string header;
     int want_old = 0, want_new = 0, old_lines = 0, new_lines = 0;
-    std::vector<std::string> lines = lines_of(diff);
+    std::vector<std::string> lines = text::lines_of(diff);
     lines.push_back("@@ end");
     for (const std::string& line : lines) {
-        if (starts_with(line, "@@ ")) {
+        if (text::starts_with(line, "@@ ")) {
             if (!header.empty() && (old_lines != want_old || new_lines != want_new))
                 errors += "the hunk '" + header + "' counts " + std::to_string(want_old) +
                           " old and " + std::to_string(want_new) +
@@ -335,10 +279,10 @@ std::string hunk_errors(const std::string& diff)
         }
         else if (header.empty()) {
         }
-        else if (starts_with(line, "-")) {
+        else if (text::starts_with(line, "-")) {
             ++old_lines;
         }
-        else if (starts_with(line, "+")) {
+        else if (text::starts_with(line, "+")) {
             ++new_lines;
         }
         else if (line.empty() || line[0] == ' ') {
@@ -361,13 +305,13 @@ std::string link_errors(const Page& page)
         const std::string at = page.shown + ":" + std::to_string(line) + ": the link to " + file;
         if (!fs::exists(path))
             errors += at + " lands on no file\n";
-        else if (!anchor.empty() && ends_with(path, ".md")) {
+        else if (!anchor.empty() && text::ends_with(path, ".md")) {
             // Its headings alone: a fenced line that starts with # would
             // count too, which no page here has.
             std::string text;
-            read_file(path, text);
+            text::read_file(path, text);
             bool found = false;
-            for (const std::string& one : lines_of(text))
+            for (const std::string& one : text::lines_of(text))
                 if (is_heading(one) && heading_anchor(one.substr(one.find(' ') + 1)) == anchor)
                     found = true;
             if (!found)
@@ -380,49 +324,13 @@ std::string link_errors(const Page& page)
     return errors;
 }
 
-const std::vector<Tag>& known_tags()
-{
-    static const std::vector<Tag> tags = {
-        {"libcxx", "", false, false, ""},
-        {"sanitize", "", false, false, ""},
-        {"strict-clang", "Clang", false, false, ""},
-        {"strict-gcc", "GNU", true, false, ""},
-        {"mingw", "", false, true, ""},
-        {"cxx17", "", false, false, "17"},
-        {"libcxx-cxx17", "", false, false, "17"},
-    };
-    return tags;
-}
-
-std::vector<std::string> build_tags(const std::string& preset, const std::string& compiler,
-                                    bool warnings_as_errors, bool windows)
-{
-    std::vector<std::string> taken;
-    const auto take = [&](const Tag& tag) {
-        if (std::find(taken.begin(), taken.end(), tag.name) == taken.end())
-            taken.push_back(tag.name);
-    };
-    const std::vector<Tag>& tags = known_tags();
-    for (const Tag& tag : tags)
-        if (tag.windows == windows && (windows || tag.name == preset))
-            take(tag);
-    for (const Tag& tag : tags)
-        if (!windows && !tag.windows && starts_with(preset, tag.name + "-"))
-            take(tag);
-    for (const Tag& tag : tags)
-        if (!tag.compiler.empty() && tag.compiler == compiler &&
-            (warnings_as_errors || !tag.warnings_as_errors))
-            take(tag);
-    return taken;
-}
-
 namespace {
 
 // Joins each line of errors to where it stands.
 std::string placed(const std::string& where, const std::string& errors)
 {
     std::string out;
-    for (const std::string& line : lines_of(errors))
+    for (const std::string& line : text::lines_of(errors))
         out += where + ": " + line + "\n";
     return out;
 }
@@ -449,13 +357,13 @@ Screen read_block(const Block& block, const Tag& tag, const std::string& program
         read.errors += "the block's command is '" + read.command + "', where the run of " +
                        program + " in its build runs '" + expected_command + "'\n";
     std::string screen = end == std::string::npos ? "" : block.text.substr(end + 1);
-    std::vector<std::string> lines = lines_of(screen);
+    std::vector<std::string> lines = text::lines_of(screen);
     if (tag.windows) {
         if (lines.size() >= 2 && lines[lines.size() - 2] == "> echo %ERRORLEVEL%") {
             const std::string status = lines.back();
             lines.resize(lines.size() - 2);
             // cmd shows a status as a signed 32-bit number.
-            const std::string magnitude = status.substr(starts_with(status, "-") ? 1 : 0);
+            const std::string magnitude = status.substr(text::starts_with(status, "-") ? 1 : 0);
             bool number = status == "0" ||
                           (digits(magnitude) && magnitude[0] != '0' && magnitude.size() <= 10);
             if (number) {
@@ -472,7 +380,7 @@ Screen read_block(const Block& block, const Tag& tag, const std::string& program
                 "a Windows block must end in '> echo %ERRORLEVEL%' and the status it shows\n";
         }
     }
-    else if (!lines.empty() && starts_with(lines.back(), "run: " + program + ": ")) {
+    else if (!lines.empty() && text::starts_with(lines.back(), "run: " + program + ": ")) {
         read.ending = lines.back().substr(("run: " + program + ": ").size());
         lines.pop_back();
     }
@@ -482,7 +390,8 @@ Screen read_block(const Block& block, const Tag& tag, const std::string& program
             ++dots;
         // An elision begins or ends a line of text; "..." inside a line, as
         // in catch (...), is the program's or the compiler's own text.
-        else if (line.size() > 3 && (starts_with(line, "...") || ends_with(line, "...")))
+        else if (line.size() > 3 &&
+                 (text::starts_with(line, "...") || text::ends_with(line, "...")))
             read.errors += "'...' stands only as a whole line\n";
         read.screen += line + "\n";
     }
@@ -521,7 +430,7 @@ const Tag& tag_named(const std::string& name)
 // One run's record: the block the build takes is its screen, the first of
 // `tags` that the run has, else the plain one; every block of the run is
 // read, and what is wrong in any fails it. Where the heading names a mode,
-// the blocks it would take after that one are records in `later`.
+// the blocks it would take after that one are records in `fallback_blocks`.
 Record run_record(const std::map<std::string, const Block*>& run,
                   const std::vector<std::string>& tags, const Page& page,
                   const std::string& program, const std::string& name, const std::string& diff,
@@ -563,7 +472,7 @@ Record run_record(const std::map<std::string, const Block*>& run,
             record.shows = one.shows;
         }
         else {
-            record.later.push_back(one);
+            record.fallback_blocks.push_back(one);
         }
     }
     return record;
@@ -578,7 +487,8 @@ std::string tagged_block_error(const std::string& tag,
     std::transform(known_tags().begin(), known_tags().end(), std::back_inserter(known),
                    [](const Tag& one) { return one.name; });
     if (std::find(known.begin(), known.end(), tag) == known.end())
-        return "a console block for no known build, '" + tag + "' (known: " + joined(known) + ")";
+        return "a console block for no known build, '" + tag + "' (known: " + text::joined(known) +
+               ")";
     if (run.empty())
         return "a console block for '" + tag +
                "' with no plain console block before it in its section";
@@ -612,16 +522,16 @@ std::string statement_errors(const Page& page, const std::string& program,
     std::map<int, std::string> changed;  // each section's diff, its lines' text
     for (const Block& block : page.blocks)
         if (block.kind == "diff")
-            for (const std::string& line : lines_of(block.text))
-                if (!starts_with(line, "@@") && !starts_with(line, "--- ") &&
-                    !starts_with(line, "+++ ") && !line.empty())
+            for (const std::string& line : text::lines_of(block.text))
+                if (!text::starts_with(line, "@@") && !text::starts_with(line, "--- ") &&
+                    !text::starts_with(line, "+++ ") && !line.empty())
                     changed[block.heading_line] += line.substr(1) + "\n";
     const std::string code = squeezed(listing);
     std::string errors;
     for (const Span& span : page.spans) {
         const std::string statement = squeezed(span.text);
         const auto diff = changed.find(span.heading_line);
-        if (diff == changed.end() || !ends_with(statement, ";") ||
+        if (diff == changed.end() || !text::ends_with(statement, ";") ||
             code.find(statement) != std::string::npos ||
             squeezed(diff->second).find(statement) != std::string::npos)
             continue;
@@ -640,7 +550,7 @@ std::string exercise_block_error(const Block& block, const std::string& diff)
         return block.collapsed ? ""
                                : "an exercise's answer stands outside a <details> section: the "
                                  "learner is to write it first";
-    if (block.kind != "console" && !starts_with(block.kind, "console "))
+    if (block.kind != "console" && !text::starts_with(block.kind, "console "))
         return "";
     if (block.collapsed)
         return "an exercise's run stands inside a <details> section: it is what the learner's "
@@ -724,8 +634,9 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     bool exercise = false;
     std::size_t section_records = 0;  // the first record of the section under way
     const std::string lesson = ".lesson.";
-    const std::string stem =
-        ends_with(prefix, lesson) ? prefix.substr(0, prefix.size() - lesson.size() + 1) : prefix;
+    const std::string stem = text::ends_with(prefix, lesson)
+                                 ? prefix.substr(0, prefix.size() - lesson.size() + 1)
+                                 : prefix;
 
     auto finish_run = [&] {
         if (run.empty())
@@ -769,7 +680,7 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
                                "': " + wrong_mode + "\n";
         }
         std::string misplaced;
-        const bool tagged = starts_with(block.kind, "console ");
+        const bool tagged = text::starts_with(block.kind, "console ");
         if (block.end_line == 0) {
             misplaced = "the block is never closed";
         }
@@ -796,7 +707,7 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
             if (misplaced.empty())
                 run[tag] = &block;
         }
-        else if (starts_with(block.text, "$ ./run") || starts_with(block.text, "> ")) {
+        else if (text::starts_with(block.text, "$ ./run") || text::starts_with(block.text, "> ")) {
             misplaced = "a run shown in a '" + block.kind +
                         "' block, which nothing checks: show it in a console block";
         }
@@ -867,7 +778,7 @@ std::vector<Record> case_records(const std::string& dir, const std::string& show
             errors += at + "not NAME.stdout or NAME.stdin in a program's folder\n";
         }
         else if (std::find(programs.begin(), programs.end(), parts[1]) == programs.end()) {
-            errors += at + parts[1] + " names no program (" + joined(programs) + ")\n";
+            errors += at + parts[1] + " names no program (" + text::joined(programs) + ")\n";
         }
         else if (parts[3] == "stdout") {
             Record record;
@@ -876,9 +787,9 @@ std::vector<Record> case_records(const std::string& dir, const std::string& show
             record.where = shown + "/" + parts[1] + "/" + parts[2];
             const std::string stem = dir + "/" + parts[1] + "/" + parts[2];
             CaseOutputs outputs;
-            read_file(stem + ".stdout", outputs.out);
+            text::read_file(stem + ".stdout", outputs.out);
             record.shows = outputs;
-            record.has_input = read_file(stem + ".stdin", record.input);
+            record.has_input = text::read_file(stem + ".stdin", record.input);
             records.push_back(record);
             with_cases.insert(record.program);
         }

@@ -8,6 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "tags.h"
+#include "text.h"
+
 namespace pages {
 
 // A fenced block: its info string, its text, the page's line of the text's
@@ -136,7 +139,7 @@ struct Record {
     // the one in `shows`, in the order it takes them: a build in that mode
     // passes over a block that says "not built".
     std::string mode;
-    std::vector<OtherBlock> later;
+    std::vector<OtherBlock> fallback_blocks;
     // An exercise's run: the block shows the run once the answer is built,
     // with none of ./run's lines for building it. And the record of the
     // program as committed against that block, which must differ: an
@@ -160,32 +163,6 @@ inline const PageRun* run_of(const Record& record)
     return std::get_if<PageRun>(&record.shows);
 }
 
-// What a console block's tag means: the build a run is shown for, and how
-// that build's console shows it. The one table of them, in the order a build
-// takes them: a build takes the tag of its preset, then those of the
-// presets it is made from (libcxx-cxx17 is libcxx in C++17), then those of
-// its compiler, and it shows the plain block where it takes none.
-struct Tag {
-    std::string name;
-    // The compiler (as CMake names it) whose builds take the tag, and
-    // whether only where they make warnings errors; "" for none.
-    std::string compiler;
-    bool warnings_as_errors = false;
-    // A Windows console: "> build\\bin\\NAME.exe", then the run alone,
-    // its status as `echo %ERRORLEVEL%` shows it, and "..." for lines of
-    // Windows' own. The tag of every build for Windows.
-    bool windows = false;
-    // The language mode its preset builds every program in, "" where it is
-    // ./run's own: its blocks show what the compiler says in that mode, and
-    // only that preset's build takes them, which is in that mode.
-    std::string standard;
-};
-const std::vector<Tag>& known_tags();
-
-// The tags a build takes, in order.
-std::vector<std::string> build_tags(const std::string& preset, const std::string& compiler,
-                                    bool warnings_as_errors, bool windows);
-
 // The records of a lesson page of `program`, for a build that takes the
 // blocks of `tags` before the plain one. `listing` is the program's main.cpp,
 // which a cpp block must quote. Each record is named PREFIX + its heading.
@@ -202,14 +179,5 @@ std::vector<Record> case_records(const std::string& dir, const std::string& show
 
 // A record of errors alone: it fails with them, or passes where there are none.
 Record error_record(const std::string& name, const std::string& where, const std::string& errors);
-
-// Files: all of one, or "" where it cannot be read; its lines; a name's.
-bool read_file(const std::string& path, std::string& text);
-std::vector<std::string> lines_of(const std::string& text);
-bool starts_with(const std::string& text, const std::string& start);
-bool ends_with(const std::string& text, const std::string& end);
-// Splits text at sep, an empty text into no item; joins a list with ;.
-std::vector<std::string> split(const std::string& text, char sep);
-std::string joined(const std::vector<std::string>& list);
 
 }  // namespace pages

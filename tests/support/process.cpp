@@ -17,7 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace demo_test {
+namespace runner {
 namespace {
 
 [[noreturn]] void fail(const std::string& what)
@@ -350,4 +350,4 @@ Run run_program(const std::string& program, const std::string& input, const Stre
     return child.finish(timeout);
 }
 
-}  // namespace demo_test
+}  // namespace runner

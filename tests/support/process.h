@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace demo_test {
+namespace runner {
 
 // Where the child's standard output goes: reader_gone is a pipe whose reading
 // end is closed before the child starts, terminal a pseudo-terminal, named
@@ -83,4 +83,4 @@ Run run_program(const std::string& program, const std::string& input, const Stre
                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
 #endif
 
-}  // namespace demo_test
+}  // namespace runner

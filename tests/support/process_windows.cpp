@@ -9,7 +9,7 @@
 #include <thread>
 #include <windows.h>
 
-namespace demo_test {
+namespace runner {
 namespace {
 
 [[noreturn]] void fail(const std::string& what)
@@ -164,4 +164,4 @@ Run run_command(const std::vector<std::string>& argv, const std::string& input,
     return run;
 }
 
-}  // namespace demo_test
+}  // namespace runner

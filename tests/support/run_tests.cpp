@@ -16,9 +16,9 @@
 
 #include "build_settings.h"
 #include "function_output.h"
-#include "pages.h"
 #include "process.h"
 #include "run_tests.h"
+#include "text.h"
 
 namespace demo_test {
 namespace {
@@ -66,16 +66,16 @@ void say_changes_of_ones_own()
                                      "HEAD", "--"};
     std::transform(settings.programs.begin(), settings.programs.end(), std::back_inserter(argv),
                    [](const std::string& program) { return program + "/main.cpp"; });
-    Run changed;
+    runner::Run changed;
     try {
-        changed = run_command(argv, "", Streams{}, std::chrono::seconds(20));
+        changed = runner::run_command(argv, "", runner::Streams{}, std::chrono::seconds(20));
     }
     catch (const std::exception&) {
         return;
     }
-    if (outcome(changed) != "exit status 0")
+    if (runner::outcome(changed) != "exit status 0")
         return;
-    for (const std::string& file : pages::lines_of(changed.out))
+    for (const std::string& file : text::lines_of(changed.out))
         std::cout << file << " has a change of its own: ./run --undo "
                   << file.substr(0, file.find('/'))
                   << " takes it back, and until then the tests of what it was fail\n";

@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace pages {
+namespace checker {
 
 namespace {
 
@@ -54,7 +54,7 @@ std::string test_file_errors(const Build& build, const std::string& dir, const s
 {
     std::string errors;
     for (const std::string& file : sorted_names(dir)) {
-        if (!ends_with(file, "_test.cpp"))
+        if (!text::ends_with(file, "_test.cpp"))
             continue;
         const std::string stem = file.substr(0, file.size() - 9);
         const bool windows = listed(built, stem + "/windows");
@@ -63,7 +63,7 @@ std::string test_file_errors(const Build& build, const std::string& dir, const s
             errors += shown + "/" + file +
                       ": no test binary of this build is built from it, and the build gives no "
                       "reason to leave it out (it builds and leaves out " +
-                      joined(built) + ")\n";
+                      text::joined(built) + ")\n";
         if (windows && !build.windows)
             errors += shown + "/" + file +
                       ": left out as a Windows build leaves it out, and this build is not for "
@@ -73,7 +73,7 @@ std::string test_file_errors(const Build& build, const std::string& dir, const s
                       ": left out as a build that runs another build's checker leaves it out, and "
                       "this build runs its own\n";
         std::string text;
-        read_file(dir + "/" + file, text);
+        text::read_file(dir + "/" + file, text);
         if (text.find("GTEST_SKIP") != std::string::npos)
             errors += shown + "/" + file +
                       ": skips a test, which ctest counts as passed: make it fail, saying why\n";
@@ -83,20 +83,20 @@ std::string test_file_errors(const Build& build, const std::string& dir, const s
 
 // A record made of files: STEM.stdout, and beside it .stdin, .stderr,
 // .ending and .diff where it has them.
-Record file_record(const std::string& stem, const std::string& shown, const std::string& program,
-                   const std::string& name)
+pages::Record file_record(const std::string& stem, const std::string& shown,
+                          const std::string& program, const std::string& name)
 {
-    Record record;
+    pages::Record record;
     record.program = program;
     record.name = name;
     record.where = shown;
-    CaseOutputs outputs;
-    read_file(stem + ".stdout", outputs.out);
-    read_file(stem + ".stderr", outputs.err);
+    pages::CaseOutputs outputs;
+    text::read_file(stem + ".stdout", outputs.out);
+    text::read_file(stem + ".stderr", outputs.err);
     record.shows = outputs;
-    record.has_input = read_file(stem + ".stdin", record.input);
-    read_file(stem + ".diff", record.diff);
-    read_file(stem + ".ending", record.ending);
+    record.has_input = text::read_file(stem + ".stdin", record.input);
+    text::read_file(stem + ".diff", record.diff);
+    text::read_file(stem + ".ending", record.ending);
     return record;
 }
 
@@ -108,19 +108,20 @@ std::string missing_page_error(const std::string& shown)
 
 // The records of a lesson page, named PREFIX + heading, or one that fails
 // where the page is missing.
-std::vector<Record> lesson_records(const Build& build, const std::string& page_path,
-                                   const std::string& shown, const std::string& program,
-                                   const std::string& prefix)
+std::vector<pages::Record> lesson_records(const Build& build, const std::string& page_path,
+                                          const std::string& shown, const std::string& program,
+                                          const std::string& prefix)
 {
-    Page page;
-    if (!read_page(page_path, shown, page)) {
-        Record missing = error_record(prefix + "page", shown, missing_page_error(shown));
+    pages::Page page;
+    if (!pages::read_page(page_path, shown, page)) {
+        pages::Record missing =
+            pages::error_record(prefix + "page", shown, missing_page_error(shown));
         missing.program = program;
         return {missing};
     }
     std::string listing;
-    read_file(build.source_dir + "/" + program + "/main.cpp", listing);
-    return page_records(page, program, build.tags, listing, prefix);
+    text::read_file(build.source_dir + "/" + program + "/main.cpp", listing);
+    return pages::page_records(page, program, build.tags, listing, prefix);
 }
 
 // A line of must-fail.txt: FIXTURE: REASON, "windows " before it for a
@@ -134,11 +135,11 @@ struct FixtureLine {
 std::vector<FixtureLine> fixture_lines(const std::string& list)
 {
     std::vector<FixtureLine> lines;
-    for (std::string line : lines_of(list)) {
+    for (std::string line : text::lines_of(list)) {
         if (line.empty() || line[0] == '#')
             continue;
         FixtureLine one;
-        one.windows_only = starts_with(line, "windows ");
+        one.windows_only = text::starts_with(line, "windows ");
         if (one.windows_only)
             line = line.substr(8);
         const std::size_t colon = line.find(": ");
@@ -167,7 +168,7 @@ std::string unlisted_fixtures(const std::string& dir, const std::string& shown,
         }
         for (const std::string& file : sorted_names(dir + "/" + top))
             found.insert(top + "/" +
-                         (ends_with(file, ".md") ? file : file.substr(0, file.find('.'))));
+                         (text::ends_with(file, ".md") ? file : file.substr(0, file.find('.'))));
     }
     std::string errors;
     for (const std::string& fixture : found)
@@ -198,9 +199,9 @@ std::string readme_program_errors(const std::string& text, const std::vector<std
     std::vector<std::string> listed_programs;
     bool in_lessons = false;
     int number = 0, list_line = 0;
-    for (const std::string& line : lines_of(text)) {
+    for (const std::string& line : text::lines_of(text)) {
         ++number;
-        if (starts_with(line, "## ")) {
+        if (text::starts_with(line, "## ")) {
             in_lessons = line == "## The lessons";
             if (in_lessons)
                 list_line = number;
@@ -210,21 +211,21 @@ std::string readme_program_errors(const std::string& text, const std::vector<std
              link = line.find("](", link + 2)) {
             const std::size_t end = line.find(')', link);
             const std::string target = line.substr(link + 2, end - link - 2);
-            if (ends_with(target, "/README.md"))
+            if (text::ends_with(target, "/README.md"))
                 listed_programs.push_back(target.substr(0, target.size() - 10));
         }
     }
     if (listed_programs != programs)
         errors += "README.md:" + std::to_string(list_line) + ": the lessons listed are " +
-                  joined(listed_programs) + ", and PROGRAMS in CMakeLists.txt has " +
-                  joined(programs) + ", in that order\n";
+                  text::joined(listed_programs) + ", and PROGRAMS in CMakeLists.txt has " +
+                  text::joined(programs) + ", in that order\n";
     return errors;
 }
 
 std::vector<Entry> suite(const Build& build)
 {
     std::vector<Entry> entries;
-    auto add = [&](const Record& record, const std::string& program = "",
+    auto add = [&](const pages::Record& record, const std::string& program = "",
                    const std::string& must_fail = "") {
         entries.push_back(Entry{record, program, must_fail});
     };
@@ -233,25 +234,25 @@ std::vector<Entry> suite(const Build& build)
     // The links of the pages that are no lesson land where they point.
     std::string link_problems;
     for (const std::string shown : {"README.md", "tests/README.md"}) {
-        Page page;
-        if (read_page(root + "/" + shown, shown, page))
-            link_problems += link_errors(page);
+        pages::Page page;
+        if (pages::read_page(root + "/" + shown, shown, page))
+            link_problems += pages::link_errors(page);
     }
-    add(error_record("pages.links_land", "README.md, tests/README.md", link_problems));
-    add(error_record("programs.are_listed", "the project's folders",
-                     unlisted_errors(build, root, "")));
+    add(pages::error_record("pages.links_land", "README.md, tests/README.md", link_problems));
+    add(pages::error_record("programs.are_listed", "the project's folders",
+                            unlisted_errors(build, root, "")));
     std::string readme;
-    read_file(root + "/README.md", readme);
-    add(error_record("programs.are_in_the_readme", "README.md",
-                     readme_program_errors(readme, build.programs)));
-    add(error_record("tests.files_are_built", "tests",
-                     test_file_errors(build, root + "/tests", "tests", build.suite_tests)));
+    text::read_file(root + "/README.md", readme);
+    add(pages::error_record("programs.are_in_the_readme", "README.md",
+                            readme_program_errors(readme, build.programs)));
+    add(pages::error_record("tests.files_are_built", "tests",
+                            test_file_errors(build, root + "/tests", "tests", build.suite_tests)));
 
-    for (const Record& record : case_records(root + "/tests/cases", "tests/cases", build.programs,
-                                             "", "cases.files_are_known"))
+    for (const pages::Record& record : pages::case_records(
+             root + "/tests/cases", "tests/cases", build.programs, "", "cases.files_are_known"))
         add(record, record.program);
     for (const std::string& program : build.programs)
-        for (const Record& record :
+        for (const pages::Record& record :
              lesson_records(build, root + "/" + program + "/README.md", program + "/README.md",
                             program, program + ".lesson."))
             add(record, record.program);
@@ -262,9 +263,9 @@ std::vector<Entry> suite(const Build& build)
     const std::string dir = root + "/tests/checker";
     std::string list;
     if (build.checker_fixtures) {
-        read_file(dir + "/must-fail.txt", list);
-        add(error_record("checker.fixtures_are_listed", "tests/checker/must-fail.txt",
-                         unlisted_fixtures(dir, "tests/checker", list, build.programs)));
+        text::read_file(dir + "/must-fail.txt", list);
+        add(pages::error_record("checker.fixtures_are_listed", "tests/checker/must-fail.txt",
+                                unlisted_fixtures(dir, "tests/checker", list, build.programs)));
     }
     for (const FixtureLine& line : fixture_lines(list)) {
         if (line.windows_only && !build.windows)
@@ -273,40 +274,43 @@ std::vector<Entry> suite(const Build& build)
         const std::string& reason = line.reason;
         const std::string program = fixture.substr(0, fixture.find('/'));
         std::string fault = fixture.substr(fixture.rfind('/') + 1);
-        if (ends_with(fault, ".md"))
+        if (text::ends_with(fault, ".md"))
             fault.resize(fault.size() - 3);
         const std::string name = "checker." + fault;
         const std::string path = dir + "/" + fixture;
         const std::string shown = "tests/checker/" + fixture;
         const std::string built = listed(build.programs, program) ? program : "";
         if (fs::is_directory(path)) {
-            std::vector<Record> records;
             bool has_main = false, has_test = false;
             for (const std::string& file : sorted_names(path)) {
                 has_main |= fs::exists(path + "/" + file + "/main.cpp");
-                has_test |= ends_with(file, "_test.cpp");
+                has_test |= text::ends_with(file, "_test.cpp");
             }
             if (has_test)
                 // A fixture's folder stands for tests/ in a build that builds
                 // every program's test.
-                add(error_record(name, shown, test_file_errors(build, path, shown, build.programs)),
+                add(pages::error_record(name, shown,
+                                        test_file_errors(build, path, shown, build.programs)),
                     built, reason);
             else if (has_main)
-                add(error_record(name, shown, unlisted_errors(build, path, shown)), built, reason);
+                add(pages::error_record(name, shown, unlisted_errors(build, path, shown)), built,
+                    reason);
             else
-                add(case_records(path, shown, build.programs, "", name).back(), built, reason);
+                add(pages::case_records(path, shown, build.programs, "", name).back(), built,
+                    reason);
         }
-        else if (ends_with(fixture, ".md")) {
-            std::vector<Record> records = lesson_records(build, path, shown, program, name + ".");
+        else if (text::ends_with(fixture, ".md")) {
+            std::vector<pages::Record> records =
+                lesson_records(build, path, shown, program, name + ".");
             // An exercise's run gives two records, its answer's and the
             // program's as committed: a fixture named *_unsolved.md is the
             // second, any other the first.
             if (records.size() == 2 && records[1].unsolved)
-                records.erase(records.begin() + (ends_with(fixture, "_unsolved.md") ? 0 : 1));
+                records.erase(records.begin() + (text::ends_with(fixture, "_unsolved.md") ? 0 : 1));
             if (records.size() != 1) {
-                add(error_record(name, shown,
-                                 shown + ": a fixture page holds one run, not " +
-                                     std::to_string(records.size()) + "\n"));
+                add(pages::error_record(name, shown,
+                                        shown + ": a fixture page holds one run, not " +
+                                            std::to_string(records.size()) + "\n"));
                 continue;
             }
             records[0].name = name;
@@ -319,9 +323,9 @@ std::vector<Entry> suite(const Build& build)
     // A definition given to calldivide's target reaches its lessons'
     // changes, which are compiled with the program's own command: this
     // page's change builds only where it does.
-    for (Record record : lesson_records(build, dir + "/calldivide/target_definition.md",
-                                        "tests/checker/calldivide/target_definition.md",
-                                        "calldivide", "checker.target_definition.")) {
+    for (pages::Record record : lesson_records(build, dir + "/calldivide/target_definition.md",
+                                               "tests/checker/calldivide/target_definition.md",
+                                               "calldivide", "checker.target_definition.")) {
         record.name = "checker.target_definition";
         add(record, "calldivide");
     }
@@ -332,23 +336,24 @@ std::vector<Entry> suite(const Build& build)
     if (build.windows) {
         // Opened, not looked up: Windows sees no file there, and opens it.
         const bool full = std::ifstream("/dev/full").is_open();
-        add(error_record("write_failure.full_device_exists", "/dev/full",
-                         full ? ""
-                              : "/dev/full is missing on this host, so no Windows program's write "
-                                "to a full device is tested\n"));
+        add(pages::error_record(
+            "write_failure.full_device_exists", "/dev/full",
+            full ? ""
+                 : "/dev/full is missing on this host, so no Windows program's write "
+                   "to a full device is tested\n"));
         for (const std::string& program : full ? build.programs : std::vector<std::string>{}) {
-            Record record;
+            pages::Record record;
             record.program = program;
             record.name = program + ".write_failure.full_device";
             record.where = program + " writing to /dev/full";
-            CaseOutputs outputs;
+            pages::CaseOutputs outputs;
             outputs.output_to = "/dev/full";
             outputs.err =
                 program + ": standard output could not be written: No space left on device\n";
             record.shows = outputs;
             record.ending = "exit status 1";
             for (const Entry& entry : entries)
-                if (case_of(entry.record) != nullptr && entry.record.program == program &&
+                if (pages::case_of(entry.record) != nullptr && entry.record.program == program &&
                     entry.record.has_input && !record.has_input) {
                     record.input = entry.record.input;
                     record.has_input = true;
@@ -362,4 +367,4 @@ std::vector<Entry> suite(const Build& build)
     return entries;
 }
 
-}  // namespace pages
+}  // namespace checker

@@ -10,7 +10,7 @@
 
 #include "pages.h"
 
-namespace pages {
+namespace checker {
 
 // What a build gives the suite: the project's folder, its programs, which of
 // them read input, and the build tags its pages' blocks are taken by.
@@ -32,7 +32,7 @@ struct Build {
 };
 
 struct Entry {
-    Record record;
+    pages::Record record;
     // The built program the record runs: a program's name, or the path of
     // one of the suite's own.
     std::string program;
@@ -55,4 +55,4 @@ std::string unlisted_fixtures(const std::string& dir, const std::string& shown,
 std::string readme_program_errors(const std::string& text,
                                   const std::vector<std::string>& programs);
 
-}  // namespace pages
+}  // namespace checker

@@ -1,11 +1,31 @@
-# add_language_mode_test(): a test PROGRAM.language_mode for each program,
-# which compiles a file as that program is compiled and checks the
-# __cplusplus it gets against the mode the build names: the one in its
-# preset's name (cxx17), else PROGRAM_CXX_STANDARD, else the compiler's own
-# default, or C++14 for throwspec. So a mode that the build names but does not
-# give a program fails, and so does a preset that has lost its own. Each also
-# checks that no GNU extensions are on. The tests have the time limit and the
-# properties of a record's test.
+# The language modes a build may name for the programs' files
+# (PROGRAM_CXX_STANDARD), each with the values of __cplusplus it may give,
+# lowest and highest. 23 is a draft, any value after C++20's and below
+# C++23's own, 202302L: g++ 12 gives 202100L and clang++ 14 202101L. CI builds every program in
+# each mode with each compiler; `cmake -P cmake/language-mode.cmake` prints
+# the modes, for it.
+set(LANGUAGE_MODES 11 14 17 20 23)
+set(cplusplus_11 201103L 201103L)
+set(cplusplus_14 201402L 201402L)
+set(cplusplus_17 201703L 201703L)
+set(cplusplus_20 202002L 202002L)
+set(cplusplus_23 202003L 202301L)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${LANGUAGE_MODES})
+  return()
+endif()
+
+# mode_values(LOWEST HIGHEST MODE): the bounds of __cplusplus in MODE.
+function(mode_values lowest highest mode)
+  if(NOT mode IN_LIST LANGUAGE_MODES)
+    message(FATAL_ERROR "no __cplusplus is known for C++${mode}: the modes are ${LANGUAGE_MODES}")
+  endif()
+  list(GET cplusplus_${mode} 0 low)
+  list(GET cplusplus_${mode} 1 high)
+  set(${lowest} ${low} PARENT_SCOPE)
+  set(${highest} ${high} PARENT_SCOPE)
+endfunction()
+
 # program_standard(OUT PROGRAM NAMED): the language mode PROGRAM is compiled
 # in, as the build names it: NAMED where given, else the program's own
 # CXX_STANDARD, else the compiler's default.
@@ -29,26 +49,26 @@ function(compiled_in_programs_mode target program)
   endif()
 endfunction()
 
+# add_language_mode_test(): a test PROGRAM.language_mode for each program,
+# which compiles a file as that program is compiled and checks the
+# __cplusplus it gets against the mode the build names: the one in its
+# preset's name (cxx17), else PROGRAM_CXX_STANDARD, else the compiler's own
+# default, or C++14 for throwspec. So a mode that the build names but does not
+# give a program fails, and so does a preset that has lost its own. Each also
+# checks that no GNU extensions are on. The tests have the time limit and the
+# properties of a record's test.
 function(add_language_mode_test)
   set(named ${PROGRAM_CXX_STANDARD})
   if(PRESET MATCHES "(^|-)cxx([0-9]+)$")
     set(named ${CMAKE_MATCH_2})
   endif()
-  set(values 98 199711L 11 201103L 14 201402L 17 201703L 20 202002L)
   foreach(program IN LISTS PROGRAMS)
     program_standard(standard ${program} "${named}")
-    list(FIND values ${standard} at)
-    if(standard STREQUAL "23")
-      set(lowest 202003L)
-      set(highest 202301L)
-      set(expected "a draft of C++23, above 202002L and below 202302L")
-    elseif(at GREATER_EQUAL 0)
-      math(EXPR at "${at} + 1")
-      list(GET values ${at} lowest)
-      set(highest ${lowest})
+    mode_values(lowest highest ${standard})
+    if(lowest STREQUAL highest)
       set(expected "${lowest}, C++${standard}")
     else()
-      message(FATAL_ERROR "no __cplusplus is known for C++${standard}")
+      set(expected "a draft of C++${standard}, from ${lowest} to ${highest}")
     endif()
     set(test language_mode.${program})
     add_executable(${test} ${PROJECT_SOURCE_DIR}/tests/language_mode.cpp)

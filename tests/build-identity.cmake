@@ -2,8 +2,9 @@
 # build_identity.cpp as the first program is compiled (its mode, its options,
 # the build's flags) and checks what the compiler and runtime say of the build
 # against what its settings say: compiler, standard library, mode,
-# sanitizers, optimization, warnings as errors, system. Its line
-# "build identity: ..." is what CI compares with the gate's own (.ci/gates).
+# sanitizers, optimization, warnings as errors, system. The same facts, as
+# the cache gives them, stand in tests/identity, one line, from which CI sees
+# what its builds cover; the test, which CI sees pass, proves them.
 function(add_build_identity_test)
   list(GET PROGRAMS 0 program)
   set(compiler other)
@@ -48,6 +49,12 @@ function(add_build_identity_test)
     set(system linux)
   endif()
 
+  set(identity compiler=${compiler} library=${library} mode=${mode} sanitizers=${sanitizers}
+    optimized=${optimized} werror=${werror} system=${system})
+  list(JOIN identity " " identity)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/identity CONTENT "${identity}\n")
+  mode_values(lowest highest ${mode})
+
   add_executable(build_identity ${PROJECT_SOURCE_DIR}/tests/build_identity.cpp)
   compiled_in_programs_mode(build_identity ${program})
   # The program's own options, and whether its warnings are errors as CMake
@@ -61,7 +68,7 @@ function(add_build_identity_test)
     PROGRAM_WARNINGS_AS_ERRORS=${program_werror}
     EXPECTED_COMPILER="${compiler}" EXPECTED_LIBRARY="${library}" EXPECTED_MODE="${mode}"
     EXPECTED_SANITIZERS="${sanitizers}" EXPECTED_OPTIMIZED="${optimized}" EXPECTED_WERROR="${werror}"
-    EXPECTED_SYSTEM="${system}")
+    EXPECTED_SYSTEM="${system}" MODE_LOWEST=${lowest} MODE_HIGHEST=${highest})
   test_emulator(build_identity)
   add_test(NAME build.identity COMMAND build_identity)
   set_tests_properties(build.identity PROPERTIES TIMEOUT ${test_timeout} ${wine_prefix_fixture})

@@ -1,9 +1,9 @@
 // What this build is, from inside a file compiled as its programs are: the
 // compiler, its standard library, the language mode, the sanitizers, whether
 // it optimizes, the system it is for, and whether the programs' warnings are
-// errors. It prints one line, "build identity: ...", which CI compares with
-// what its gate must be (.ci/gates), and fails where a fact differs from what
-// the build's settings say (EXPECTED_*, given by CMake).
+// errors. It prints one line, "build identity: ...", and fails where a fact
+// differs from what the build's cache says (EXPECTED_*, given by CMake, which
+// writes the same facts into tests/identity for CI to read).
 //
 // Each fact is the compiler's or the runtime's own, not the build's word for
 // it, but for the warnings: no macro says that they are errors, so that one
@@ -49,21 +49,14 @@ std::string library()
 #endif
 }
 
-// The standard a __cplusplus belongs to; 23 is any draft after C++20, as
-// g++ 12 (202100L) and clang++ 14 (202101L) give it.
+// The mode the build names where __cplusplus is one of its values
+// (MODE_LOWEST to MODE_HIGHEST, from cmake/language-mode.cmake's table), and
+// else the value itself.
 std::string mode()
 {
     const long value = static_cast<long>(__cplusplus);
-    if (value > 202002L && value <= 202302L)
-        return "23";
-    if (value == 202002L)
-        return "20";
-    if (value == 201703L)
-        return "17";
-    if (value == 201402L)
-        return "14";
-    if (value == 201103L)
-        return "11";
+    if (value >= MODE_LOWEST && value <= MODE_HIGHEST)
+        return EXPECTED_MODE;
     return std::to_string(value) + "L";
 }
 

@@ -1,7 +1,6 @@
 // What __cplusplus a program is compiled with, against the language mode the
-// build names: LOWEST and HIGHEST bound the values that mode may give. 23
-// must be a draft, between C++20's value and C++23's, since the gates name it
-// so: g++ 12 gives 202100L and clang++ 14 202101L. And the mode is the
+// build names: LOWEST and HIGHEST bound the values that mode may give, as
+// cmake/language-mode.cmake's table has them. And the mode is the
 // standard's, without GNU extensions: g++ and clang++ define __STRICT_ANSI__
 // for -std=c++NN, not for -std=gnu++NN.
 #include <cstdio>

@@ -160,7 +160,10 @@ Child::Child(const std::vector<std::string>& argv, const Streams& streams)
         out_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (out_ < 0 || grantpt(out_) != 0 || unlockpt(out_) != 0)
             fail("posix_openpt");
-        output = open(ptsname(out_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[128];
+        if (ptsname_r(out_, name, sizeof name) != 0)
+            fail("ptsname");
+        output = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (output < 0)
             fail("ptsname");
         break;

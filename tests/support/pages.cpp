@@ -513,31 +513,47 @@ std::string squeezed(const std::string& text)
     return out;
 }
 
-// A statement that the prose of a change quotes, a code span ending in ;
-// such as `throw e;`, is the program's: it must stand in main.cpp or in the
-// section's diff, or the prose speaks of code that the change does not make.
+// Whether a code span of the prose is a statement, ending in ;, or a call
+// with a value of its own, as `handler(5)` or `f('x')`: code the program or
+// a change must hold. A call with a name for what it passes (`f(t)`), a
+// name alone, a specification (`throw(int)`) are mentions.
+bool is_statement_or_call(const std::string& span)
+{
+    if (text::ends_with(span, ";"))
+        return true;
+    const std::size_t open = span.find('(');
+    if (open == 0 || open == std::string::npos || span.back() != ')')
+        return false;
+    const std::string name = span.substr(0, open);
+    const std::string value = span.substr(open + 1, span.size() - open - 2);
+    const bool named = std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == ':';
+    });
+    const bool literal =
+        !value.empty() && (std::isdigit(static_cast<unsigned char>(value[0])) != 0 ||
+                           value[0] == '\'' || value[0] == '"');
+    return named && name != "throw" && name != "noexcept" && literal;
+}
+
 std::string statement_errors(const Page& page, const std::string& program,
                              const std::string& listing)
 {
-    std::map<int, std::string> changed;  // each section's diff, its lines' text
+    std::string changed;  // the lines of every diff of the page, but their headers
     for (const Block& block : page.blocks)
         if (block.kind == "diff")
             for (const std::string& line : text::lines_of(block.text))
                 if (!text::starts_with(line, "@@") && !text::starts_with(line, "--- ") &&
                     !text::starts_with(line, "+++ ") && !line.empty())
-                    changed[block.heading_line] += line.substr(1) + "\n";
-    const std::string code = squeezed(listing);
+                    changed += line.substr(1) + "\n";
+    const std::string code = squeezed(listing) + "\n" + squeezed(changed);
     std::string errors;
     for (const Span& span : page.spans) {
         const std::string statement = squeezed(span.text);
-        const auto diff = changed.find(span.heading_line);
-        if (diff == changed.end() || !text::ends_with(statement, ";") ||
-            code.find(statement) != std::string::npos ||
-            squeezed(diff->second).find(statement) != std::string::npos)
+        if (!is_statement_or_call(statement) || code.find(statement) != std::string::npos)
             continue;
         errors += page.shown + ":" + std::to_string(span.line) + ": `" + statement +
-                  "` is a statement of the prose that neither " + program +
-                  "/main.cpp nor the section's diff holds\n";
+                  "` is code of the prose that neither " + program +
+                  "/main.cpp nor a diff of the page holds\n";
     }
     return errors;
 }

@@ -233,7 +233,14 @@ bool digits(const std::string& text)
 
 // The counts of a hunk's header, "@@ -START[,COUNT] +START[,COUNT] @@": a count
 // left out is 1. False for a line of another form.
-bool hunk_counts(const std::string& line, int& old_count, int& new_count)
+// A hunk's header, "@@ -START,COUNT +START,COUNT @@": where its lines stand
+// in the file before and after, and how many there are.
+struct Hunk {
+    int starts[2] = {0, 0};
+    int counts[2] = {0, 0};
+};
+
+bool hunk_header(const std::string& line, Hunk& hunk)
 {
     const std::size_t end = line.find(" @@", 3);
     if (!text::starts_with(line, "@@ -") || end == std::string::npos)
@@ -242,7 +249,6 @@ bool hunk_counts(const std::string& line, int& old_count, int& new_count)
     const std::size_t plus = ranges.find(" +");
     if (plus == std::string::npos)
         return false;
-    int* counts[] = {&old_count, &new_count};
     const std::string range[] = {ranges.substr(0, plus), ranges.substr(plus + 2)};
     for (int i = 0; i < 2; ++i) {
         const std::size_t comma = range[i].find(',');
@@ -250,44 +256,66 @@ bool hunk_counts(const std::string& line, int& old_count, int& new_count)
         const std::string count = comma == std::string::npos ? "1" : range[i].substr(comma + 1);
         if (!digits(start) || !digits(count))
             return false;
-        *counts[i] = std::stoi(count);
+        hunk.starts[i] = std::stoi(start);
+        hunk.counts[i] = std::stoi(count);
     }
     return true;
 }
 
 }  // namespace
 
-std::string hunk_errors(const std::string& diff)
+std::string hunk_errors(const std::string& diff, const std::string& listing)
 {
     std::string errors;
     std::string header;
-    int want_old = 0, want_new = 0, old_lines = 0, new_lines = 0;
+    Hunk hunk;
+    int old_lines = 0, new_lines = 0;
+    // Where the next hunk's lines stand after the change: the lines that
+    // the hunks before it added, less those they took away.
+    int moved = 0;
+    bool in_place = true;
+    const std::vector<std::string> file = text::lines_of(listing);
     std::vector<std::string> lines = text::lines_of(diff);
     lines.push_back("@@ end");
     for (const std::string& line : lines) {
         if (text::starts_with(line, "@@ ")) {
-            if (!header.empty() && (old_lines != want_old || new_lines != want_new))
-                errors += "the hunk '" + header + "' counts " + std::to_string(want_old) +
-                          " old and " + std::to_string(want_new) +
+            if (!header.empty() && (old_lines != hunk.counts[0] || new_lines != hunk.counts[1]))
+                errors += "the hunk '" + header + "' counts " + std::to_string(hunk.counts[0]) +
+                          " old and " + std::to_string(hunk.counts[1]) +
                           " new lines, and its body holds " + std::to_string(old_lines) + " and " +
                           std::to_string(new_lines) + "\n";
+            else if (!header.empty() && !in_place)
+                errors += "the hunk '" + header + "' stands elsewhere in the file: git apply " +
+                          "would take it at an offset, and a learner's editor shows other lines\n";
+            else if (!header.empty() && hunk.starts[1] != hunk.starts[0] + moved)
+                errors += "the hunk '" + header + "' starts at line " +
+                          std::to_string(hunk.starts[1]) + " of the changed file, where the " +
+                          "hunks before it put line " + std::to_string(hunk.starts[0]) + " at " +
+                          std::to_string(hunk.starts[0] + moved) + "\n";
+            if (!header.empty())
+                moved += hunk.counts[1] - hunk.counts[0];
             header.clear();
-            if (hunk_counts(line, want_old, want_new)) {
+            if (hunk_header(line, hunk)) {
                 header = line;
                 old_lines = new_lines = 0;
+                in_place = true;
             }
         }
         else if (header.empty()) {
         }
-        else if (text::starts_with(line, "-")) {
-            ++old_lines;
-        }
         else if (text::starts_with(line, "+")) {
             ++new_lines;
         }
-        else if (line.empty() || line[0] == ' ') {
+        else if (text::starts_with(line, "-") || line.empty() || line[0] == ' ') {
+            // The file's line that this one of the hunk's stands for, from 1.
+            const int at = hunk.starts[0] + old_lines;
+            const std::string old_text = line.empty() ? "" : line.substr(1);
+            if (!listing.empty() && (at < 1 || at > static_cast<int>(file.size()) ||
+                                     file[static_cast<std::size_t>(at - 1)] != old_text))
+                in_place = false;
             ++old_lines;
-            ++new_lines;
+            if (!text::starts_with(line, "-"))
+                ++new_lines;
         }
     }
     return errors;
@@ -706,7 +734,7 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
             finish_run();
             diff = block.text;
             unchecked_diff = &block;
-            std::string wrong = hunk_errors(diff);
+            std::string wrong = hunk_errors(diff, listing);
             if (!wrong.empty() && misplaced.empty())
                 misplaced = wrong.substr(0, wrong.size() - 1);
         }

@@ -657,8 +657,9 @@ int replay(int argc, char** argv)
             std::cerr << "pages: no block is of the preset '" << preset << "'\n";
             return 2;
         }
-        for (const std::string& program : settings.programs)
-            lanes.push_back({preset, program, false, "", 0, 0});
+        std::transform(
+            settings.programs.begin(), settings.programs.end(), std::back_inserter(lanes),
+            [&](const std::string& program) { return Lane{preset, program, false, "", 0, 0}; });
     }
     // git diff, which ./run runs to see whether a file is as committed, takes
     // the index's lock too where it may, to write back what it learnt: here

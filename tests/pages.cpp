@@ -824,8 +824,11 @@ int check_exercise(int argc, char** argv)
          pages::page_records(page, program, settings.tags, listing, program + ".lesson.")) {
         if (!record.built_first || record.unsolved || record.heading != step->heading)
             continue;
-        // The program is the learner's, as ./run built it.
+        // The program is the learner's, as ./run built it; and what is wrong
+        // with the page, such as a diff that no longer fits the learner's
+        // file, is the records' to find, not the learner's.
         record.diff.clear();
+        record.errors.clear();
         const checker::Outcome outcome = checker::check(record, setup);
         for (const checker::Difference& difference : outcome.differences)
             verdict += text::ends_with(difference.what, "how it ended")

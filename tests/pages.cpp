@@ -14,17 +14,17 @@
 //       FILE is the build's settings (support/build_settings.h). A change
 //       built from the same text with the same commands, by this same
 //       tool, is kept.
-//   pages replay --settings=FILE [PRESET...]
+//   pages replay --settings=FILE [--program=NAME] [PRESET...]
 //       runs each console block of every page as a learner does: through
 //       ./run --preset PRESET NAME (./run NAME for the plain blocks, of the
 //       default preset), on a terminal, in the project that FILE's build is
 //       of, the block's change made first with git apply and undone after,
 //       and compares what the terminal shows as the records are compared.
 //       A Windows block, which shows the run alone, is run once its change
-//       is built. Every preset a page has a block for, or those named, a
-//       preset's blocks of each page side by side with other presets' of
-//       other pages. It changes the programs' files while it runs: run it
-//       in a clone.
+//       is built. Every program's page, or NAME's alone; every preset a
+//       page has a block for, or those named; a preset's blocks of each
+//       page side by side with other presets' of other pages. It changes
+//       the programs' files while it runs: run it in a clone.
 //
 // And what ./run asks of a page, in ./run's own words:
 //
@@ -625,7 +625,7 @@ int replay(int argc, char** argv)
 {
     const std::string option = argc >= 3 ? argv[2] : "";
     if (!text::starts_with(option, "--settings=")) {
-        std::cerr << "usage: pages replay --settings=FILE [PRESET...]\n";
+        std::cerr << "usage: pages replay --settings=FILE [--program=NAME] [PRESET...]\n";
         return 2;
     }
     build_settings::Settings settings;
@@ -644,6 +644,16 @@ int replay(int argc, char** argv)
         return 1;
     }
     std::vector<std::string> presets(argv + 3, argv + argc);
+    std::vector<std::string> programs = settings.programs;
+    if (!presets.empty() && text::starts_with(presets.front(), "--program=")) {
+        programs = {presets.front().substr(10)};
+        presets.erase(presets.begin());
+        if (std::find(settings.programs.begin(), settings.programs.end(), programs[0]) ==
+            settings.programs.end()) {
+            std::cerr << "pages: no program is named '" << programs[0] << "'\n";
+            return 2;
+        }
+    }
     if (presets.empty()) {
         presets.push_back("default");
         std::transform(pages::known_tags().begin(), pages::known_tags().end(),
@@ -658,7 +668,7 @@ int replay(int argc, char** argv)
             return 2;
         }
         std::transform(
-            settings.programs.begin(), settings.programs.end(), std::back_inserter(lanes),
+            programs.begin(), programs.end(), std::back_inserter(lanes),
             [&](const std::string& program) { return Lane{preset, program, false, "", 0, 0}; });
     }
     // git diff, which ./run runs to see whether a file is as committed, takes

@@ -469,6 +469,13 @@ Record run_record(const std::map<std::string, const Block*>& run,
         if (run.count(tag))
             taken.push_back(tag);
     taken.push_back("");
+    // After them, for a build in the heading's mode, the block of the preset
+    // that builds every program in that mode: the one run of the change that
+    // a page may have where no preset of ./run's own mode builds it.
+    for (const Tag& tag : known_tags())
+        if (!mode.empty() && tag.standard == mode && run.count(tag.name) != 0 &&
+            std::find(taken.begin(), taken.end(), tag.name) == taken.end())
+            taken.push_back(tag.name);
     Record base;
     base.program = program;
     base.name = name;

@@ -593,6 +593,90 @@ std::string statement_errors(const Page& page, const std::string& program,
     return errors;
 }
 
+// The status a console block shows its run ending with, as ./run or cmd
+// gives it: 0 where ./run adds no line, 1 for a program not built; -1 for a
+// signal, which ends no run with a status.
+int shown_status(const Block& block)
+{
+    const std::vector<std::string> lines = text::lines_of(block.text);
+    if (lines.empty())
+        return -1;
+    const std::string& last = lines.back();
+    if (block.kind == "console mingw")
+        return digits(last) || (last.size() > 1 && last[0] == '-' && digits(last.substr(1)))
+                   ? std::stoi(last)
+                   : -1;
+    const std::size_t own = last.find(": ", 5);  // after "run: NAME"
+    if (!text::starts_with(last, "run: ") || own == std::string::npos)
+        return 0;
+    const std::string ending = last.substr(own + 2);
+    if (ending == "not built")
+        return 1;
+    if (text::starts_with(ending, "exit status ") && digits(ending.substr(12)))
+        return std::stoi(ending.substr(12));
+    return text::starts_with(ending, "signal ") ? -1 : 0;
+}
+
+// A status the prose of a section gives a run, "exits with status N" or
+// "ends with exit status N", must be what a console block of that section
+// shows: the prose then speaks of a run the page checks.
+std::string status_errors(const Page& page)
+{
+    std::string raw;
+    if (!text::read_file(page.path, raw))
+        return "";
+    std::map<int, std::string> prose;  // each section's prose, by its heading's line
+    int heading = 0;
+    bool fenced = false;
+    const std::vector<std::string> lines = text::lines_of(raw);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (text::starts_with(line, "```")) {
+            fenced = !fenced;
+            continue;
+        }
+        if (fenced)
+            continue;
+        if (text::starts_with(line, "#")) {
+            heading = static_cast<int>(i) + 1;
+            continue;
+        }
+        prose[heading] += line + " ";
+    }
+    std::string errors;
+    for (const auto& [section, text_of] : prose) {
+        std::string squeezed_text;
+        for (char c : text_of)
+            if (c != ' ' || (!squeezed_text.empty() && squeezed_text.back() != ' '))
+                squeezed_text += c;
+        for (const std::string& said :
+             {std::string("exits with status "), std::string("ends with exit status "),
+              std::string("with exit status ")}) {
+            for (std::size_t at = squeezed_text.find(said); at != std::string::npos;
+                 at = squeezed_text.find(said, at + 1)) {
+                std::size_t end = at + said.size();
+                while (end < squeezed_text.size() &&
+                       std::isdigit(static_cast<unsigned char>(squeezed_text[end])) != 0)
+                    ++end;
+                if (end == at + said.size())
+                    continue;
+                const int status = std::stoi(squeezed_text.substr(at + said.size()));
+                const bool shown =
+                    std::any_of(page.blocks.begin(), page.blocks.end(), [&](const Block& block) {
+                        return block.heading_line == section &&
+                               text::starts_with(block.kind, "console") &&
+                               shown_status(block) == status;
+                    });
+                if (!shown)
+                    errors += page.shown + ":" + std::to_string(section) + ": '" +
+                              squeezed_text.substr(at, end - at) +
+                              "': no console block of the section shows a run ending so\n";
+            }
+        }
+    }
+    return errors;
+}
+
 // What is wrong with a block where it stands in an exercise: the run a right
 // answer prints is the task, shown before the answer; the answer is hidden.
 std::string exercise_block_error(const Block& block, const std::string& diff)
@@ -774,6 +858,7 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
     }
     finish_section();
     page_errors += statement_errors(page, program, listing);
+    page_errors += status_errors(page);
     // A wrong block anywhere fails every record of the page, and the page's
     // own record where it has none.
     if (!page_errors.empty()) {

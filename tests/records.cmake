@@ -6,7 +6,6 @@
 
 set(PRESET "" CACHE STRING "The configure preset this build was made with, for the tests that prove it")
 
-set(RECORD_LAUNCHER "" CACHE STRING "A command that runs each record's program, such as valgrind")
 # The checker is a tool of the machine that builds, which reads the build it
 # checks from that build's settings: one build can check another. A build
 # given CHECKER_BUILD runs that build's records_test and pages' tool, and
@@ -125,11 +124,6 @@ add_custom_target(lesson_changes ALL DEPENDS ${built}/stamp)
 # plain file beside the test binaries that they read when they run: a value
 # that changes compiles nothing again, and a build in another folder or mode
 # compiles the test files alike.
-set(leaks "")
-if(RECORD_LAUNCHER)
-  set(leaks $<TARGET_FILE:leaks>)
-endif()
-list(JOIN RECORD_LAUNCHER "|" launcher)
 # A flag as the file writes it, NAME true or false: whether the condition
 # ARGN holds. From the preset, compiler, warnings and system, the checker
 # says which blocks of a page are this build's.
@@ -155,8 +149,10 @@ foreach(setting
     "compiler=${CMAKE_CXX_COMPILER_ID}"
     "warnings_as_errors=${warnings_as_errors}"
     "suite_tests=$<TARGET_PROPERTY:records_test,SUITE_TESTS>"
-    "launcher=${launcher}"
-    "leaks_program=${leaks}"
+    # No launcher: CI's memcheck gives records_test a copy of this file that
+    # names valgrind and the program that must fail under it for leaking.
+    "launcher="
+    "leaks_program="
     "built_dir=${built}"
     "other_mode=${other_mode}"
     "cxx_standard=${PROGRAM_CXX_STANDARD}"
@@ -173,8 +169,7 @@ file(GENERATE OUTPUT ${build_settings_file} CONTENT "${content}")
 # another build's checker, that build's binary and the tests it finds here.
 function(add_records_test)
   # Where a launcher such as valgrind runs the records, it fails one of a
-  # program that leaks: built with the tests where the build names a
-  # launcher, and else for the settings that name one (CI's memcheck).
+  # program that leaks: built for the settings that name one (CI's memcheck).
   add_executable(leaks EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/checker/leaks/main.cpp)
   # It leaks on purpose: the static checks leave it out.
   set_target_properties(leaks PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
@@ -206,9 +201,6 @@ function(add_records_test)
     test_emulator(records_test)
     gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${wine_prefix_fixture})
-  endif()
-  if(RECORD_LAUNCHER)
-    add_dependencies(records_test leaks)
   endif()
   if(WIN32)
     return()

@@ -1,15 +1,22 @@
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "build_settings.h"
 #include "function_output.h"
+#include "pages.h"
 #include "process.h"
 
 int trydivide_main();
@@ -184,22 +191,156 @@ private:
     bool failed_ = false;
 };
 
-// The whole output of a run on this input, by the program's own steps.
-std::string expected_run(const std::string& input)
+// The two numbers that `std::cin >> var1 >> var2` leaves on this input,
+// each 0 where no read stores one.
+std::pair<int, int> stored(const std::string& input)
 {
     int var1 = 0;
     int var2 = 0;
     Extraction cin(input);
     cin.read(var1);
     cin.read(var2);
-    std::string out = std::string(prompt) + "Value of var1 is: " + std::to_string(var1) +
-                      "\nValue of var2 is: " + std::to_string(var2) + "\n";
-    if (var2 == 0)
-        out += "Attempted to divide by zero\nException caught\n";
-    else
-        out += "After division, the resultant value is: " +
-               std::to_string(static_cast<long long>(var1) / var2) + "\n";
-    return out + "End of program\n";
+    return {var1, var2};
+}
+
+// trydivide's output cases, tests/cases/trydivide: inputs and the exact
+// output each gives, written by hand, edge values among them. They, not the
+// program's own steps, are the oracle of the generated inputs' runs.
+struct WrittenCase {
+    std::string name;
+    std::string input;
+    std::string output;
+};
+
+const std::vector<WrittenCase>& written_cases()
+{
+    static const std::vector<WrittenCase> cases = [] {
+        const std::vector<pages::Record> records =
+            pages::case_records(build_settings::current().source_dir + "/tests/cases",
+                                "tests/cases", {"trydivide"}, "", "");
+        std::vector<WrittenCase> read;
+        std::transform(
+            records.begin(), records.end(), std::back_inserter(read),
+            [](const pages::Record& record) {
+                return WrittenCase{record.name, record.input, pages::case_of(record)->out};
+            });
+        return read;
+    }();
+    return cases;
+}
+
+// An output as its shape and its numbers: each line's last word that is a
+// number is taken out into `numbers`, in order, and left as # in `shape`.
+struct Reading {
+    std::string shape;
+    std::vector<long long> numbers;
+};
+
+bool is_number(const std::string& word)
+{
+    const std::size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
+    // Longer than any int, or than the one quotient beyond them: no number.
+    return word.size() > digits && word.size() <= 11 &&
+           word.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+Reading reading_of(const std::string& out)
+{
+    Reading reading;
+    for (std::size_t start = 0; start < out.size();) {
+        const std::size_t end = std::min(out.find('\n', start), out.size());
+        std::string line = out.substr(start, end - start);
+        const std::size_t space = line.rfind(' ');
+        if (space != std::string::npos && is_number(line.substr(space + 1))) {
+            reading.numbers.push_back(std::stoll(line.substr(space + 1)));
+            line.replace(space + 1, std::string::npos, "#");
+        }
+        reading.shape += line + out.substr(end, 1);
+        start = end + 1;
+    }
+    return reading;
+}
+
+// The shapes of the written cases' outputs: of those whose second number,
+// the divisor, is zero, and of the others; and what is wrong where the cases
+// show one path in two shapes, or not at all.
+struct Shapes {
+    std::string zero_divisor;
+    std::string quotient;
+    std::string errors;
+};
+
+const Shapes& written_shapes()
+{
+    static const Shapes shapes = [] {
+        Shapes found;
+        for (const WrittenCase& written : written_cases()) {
+            const Reading reading = reading_of(written.output);
+            if (reading.numbers.size() < 2) {
+                found.errors += written.name + ": shows no divisor\n";
+                continue;
+            }
+            std::string& shape = reading.numbers[1] == 0 ? found.zero_divisor : found.quotient;
+            if (shape.empty())
+                shape = reading.shape;
+            else if (shape != reading.shape)
+                found.errors += written.name + ": shaped\n" + reading.shape +
+                                "where another case of its path is\n" + shape;
+        }
+        if (found.zero_divisor.empty())
+            found.errors += "no written case divides by zero\n";
+        if (found.quotient.empty())
+            found.errors += "no written case divides by a number other than zero\n";
+        return found;
+    }();
+    return shapes;
+}
+
+// Whether q is a / b truncated toward zero, found by multiplying back:
+// a = q * b + r, where r is smaller than b in size, and zero or of a's sign.
+bool is_truncated_quotient(long long a, long long b, long long q)
+{
+    // No quotient of two ints is larger in size; and q * b stays in range.
+    if (std::llabs(q) > (1LL << 31))
+        return false;
+    const long long r = a - q * b;
+    return std::llabs(r) < std::llabs(b) && (r == 0 || (r < 0) == (a < 0));
+}
+
+// What is wrong with an output of trydivide's for the numbers it stored: it
+// is shaped as the written cases of its path are, a zero divisor's or
+// another's, echoes the numbers, and shows their quotient truncated toward
+// zero.
+std::string output_errors(const std::string& out, int dividend, int divisor)
+{
+    const Shapes& shapes = written_shapes();
+    const Reading reading = reading_of(out);
+    const bool zero = divisor == 0;
+    if (reading.shape != (zero ? shapes.zero_divisor : shapes.quotient) ||
+        reading.numbers.size() != (zero ? 2U : 3U))
+        return std::string("not shaped as the written cases of ") +
+               (zero ? "a zero divisor" : "a quotient") + " are:\n" + reading.shape;
+    if (reading.numbers[0] != dividend || reading.numbers[1] != divisor)
+        return "echoes " + std::to_string(reading.numbers[0]) + " and " +
+               std::to_string(reading.numbers[1]) + ", where the input stores " +
+               std::to_string(dividend) + " and " + std::to_string(divisor);
+    if (!zero && !is_truncated_quotient(dividend, divisor, reading.numbers[2]))
+        return std::to_string(reading.numbers[2]) + " is not " + std::to_string(dividend) + " / " +
+               std::to_string(divisor) + " truncated toward zero";
+    return "";
+}
+
+// The written cases show both paths, a shape each, and agree with the model
+// of extraction and with division by multiplying back: a case written wrong,
+// or a model that reads otherwise than they show, fails here.
+TEST(TrydivideWrittenCases, AgreeWithTheModelAndTheDivision)
+{
+    ASSERT_EQ(written_shapes().errors, "");
+    for (const WrittenCase& written : written_cases()) {
+        SCOPED_TRACE(written.name);
+        const auto [dividend, divisor] = stored(written.input);
+        EXPECT_EQ(output_errors(written.output, dividend, divisor), "");
+    }
 }
 
 // What trydivide's main writes when std::cin holds the input, and what it
@@ -228,10 +369,9 @@ TEST(TrydivideGenerated, StoresWhatTheStandardSays)
         int status = -1;
         const std::string out = output_of_main(input, status);
         ASSERT_EQ(status, 0);
-        const std::string expected = expected_run(input);
-        ASSERT_EQ(out, expected) << "expected (by the model) and got (from trydivide) differ";
-        if (expected.find("Exception caught") != std::string::npos)
-            ++zero_paths;
+        const auto [dividend, divisor] = stored(input);
+        ASSERT_EQ(output_errors(out, dividend, divisor), "") << "got:\n" << out;
+        zero_paths += divisor == 0 ? 1 : 0;
     }
     // Both paths must have been taken often, or the inputs prove little.
     EXPECT_GT(zero_paths, runs / 10);
@@ -249,7 +389,8 @@ TEST(TrydivideGenerated, StoresTheSameInItsOwnProcess)
         const auto run = runner::run_program("trydivide", input);
         ASSERT_EQ(outcome(run), "exit status 0");
         ASSERT_EQ(run.err, "");
-        ASSERT_EQ(run.out, expected_run(input));
+        const auto [dividend, divisor] = stored(input);
+        ASSERT_EQ(output_errors(run.out, dividend, divisor), "") << "got:\n" << run.out;
     }
 }
 

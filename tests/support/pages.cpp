@@ -43,116 +43,149 @@ std::string outside_code(const std::string& line)
     return text;
 }
 
-}  // namespace
+// Reads a page line by line into its blocks, spans and links, and what a
+// renderer would show otherwise.
+class PageReader {
+public:
+    explicit PageReader(Page& page) : page_(page) {}
 
-bool read_page(const std::string& path, const std::string& shown, Page& page)
-{
-    std::string text;
-    if (!text::read_file(path, text))
-        return false;
-    page = Page{path, shown, {}, {}, {}, {}, {}};
-    std::string heading;
-    int heading_line = 0;
-    std::string part;
-    // Whether the lines that come are the prose after the last block.
-    bool after_block = false;
-    bool in_block = false;
-    bool in_details = false;
-    int details_line = 0;
-    int number = 0;
-    bool span_open = false;
-    for (const std::string& line : text::lines_of(text)) {
-        ++number;
-        // A fence indented by up to three spaces, or made of tildes, is a
-        // fence where the page is rendered: refused, so that no block goes
-        // unread.
+    void read(const std::string& line)
+    {
+        ++number_;
+        refuse_unread_fence(line);
+        if (in_block_) {
+            read_block_line(line);
+            return;
+        }
+        read_prose_after_block(line);
+        read_structure(line);
+        read_spans(line);
+        refuse_unread_links(line);
+        read_links(line);
+    }
+
+    void finish()
+    {
+        if (in_details_)
+            page_.problems.push_back(std::to_string(details_line_) +
+                                     ": a <details> section that is never closed");
+    }
+
+private:
+    // A fence indented by up to three spaces, or made of tildes, is a fence
+    // where the page is rendered: refused, so that no block goes unread.
+    void refuse_unread_fence(const std::string& line)
+    {
         const std::size_t indent = line.find_first_not_of(' ');
         const bool indented_fence =
             indent != std::string::npos && indent >= 1 && indent <= 3 &&
             (line.compare(indent, 3, "```") == 0 || line.compare(indent, 3, "~~~") == 0);
-        if (indented_fence || (!in_block && text::starts_with(line, "~~~")))
-            page.problems.push_back(
-                std::to_string(number) +
+        if (indented_fence || (!in_block_ && text::starts_with(line, "~~~")))
+            page_.problems.push_back(
+                std::to_string(number_) +
                 ": a fence must start its line and be made of ```, or the checker would not "
                 "read the block it opens or closes");
-        if (in_block) {
-            if (line == "```") {
-                in_block = false;
-                after_block = true;
-                page.blocks.back().end_line = number;
-            }
-            else {
-                page.blocks.back().text += line + "\n";
-            }
-            continue;
-        }
-        if (text::starts_with(line, "```") || is_heading(line) ||
-            text::starts_with(line, "<details>"))
-            after_block = false;
-        else if (after_block)
-            page.blocks.back().after += line + "\n";
-        if (text::starts_with(line, "```")) {
-            in_block = true;
-            Block block;
-            block.kind = line.substr(3);
-            block.line = number + 1;
-            block.heading = heading;
-            block.heading_line = heading_line;
-            block.collapsed = in_details;
-            block.part = part;
-            page.blocks.push_back(block);
-        }
-        else if (is_heading(line)) {
-            heading = line.substr(line.find(' ') + 1);
-            heading_line = number;
-            const std::size_t level = line.find(' ');
-            if (level <= 2)
-                part = level == 2 ? heading : "";
-        }
-        else if (text::starts_with(line, "<details>")) {
-            if (in_details)
-                page.problems.push_back(std::to_string(number) +
-                                        ": a <details> section inside another");
-            in_details = true;
-            details_line = number;
-        }
-        else if (text::starts_with(line, "</details>")) {
-            if (!in_details)
-                page.problems.push_back(std::to_string(number) +
-                                        ": a </details> that closes no <details> section");
-            in_details = false;
-        }
-        // A code span may go on to the next line of its paragraph, its line
-        // end a space; one that a blank line or a fence ends is text.
-        if (text::starts_with(line, "```") || line.empty()) {
-            if (span_open)
-                page.spans.pop_back();
-            span_open = false;
+    }
+
+    void read_block_line(const std::string& line)
+    {
+        if (line == "```") {
+            in_block_ = false;
+            after_block_ = true;
+            page_.blocks.back().end_line = number_;
         }
         else {
-            for (char c : line) {
-                if (c == '`' && !span_open)
-                    page.spans.push_back(Span{"", number, heading, heading_line});
-                else if (c != '`' && span_open)
-                    page.spans.back().text += c;
-                if (c == '`')
-                    span_open = !span_open;
-            }
-            if (span_open)
-                page.spans.back().text += ' ';
+            page_.blocks.back().text += line + "\n";
         }
-        // A reference-style link, [text][label] with [label]: target below,
-        // or an HTML one, <a href="target">, lands where no check looks:
-        // refused, for the inline form that is.
+    }
+
+    // The prose after a block, up to the next block, heading or <details>.
+    void read_prose_after_block(const std::string& line)
+    {
+        if (text::starts_with(line, "```") || is_heading(line) ||
+            text::starts_with(line, "<details>"))
+            after_block_ = false;
+        else if (after_block_)
+            page_.blocks.back().after += line + "\n";
+    }
+
+    // A line that opens a block, a heading, or a <details> section, or
+    // closes one.
+    void read_structure(const std::string& line)
+    {
+        if (text::starts_with(line, "```")) {
+            in_block_ = true;
+            Block block;
+            block.kind = line.substr(3);
+            block.line = number_ + 1;
+            block.heading = heading_;
+            block.heading_line = heading_line_;
+            block.collapsed = in_details_;
+            block.part = part_;
+            page_.blocks.push_back(block);
+        }
+        else if (is_heading(line)) {
+            heading_ = line.substr(line.find(' ') + 1);
+            heading_line_ = number_;
+            const std::size_t level = line.find(' ');
+            if (level <= 2)
+                part_ = level == 2 ? heading_ : "";
+        }
+        else if (text::starts_with(line, "<details>")) {
+            if (in_details_)
+                page_.problems.push_back(std::to_string(number_) +
+                                         ": a <details> section inside another");
+            in_details_ = true;
+            details_line_ = number_;
+        }
+        else if (text::starts_with(line, "</details>")) {
+            if (!in_details_)
+                page_.problems.push_back(std::to_string(number_) +
+                                         ": a </details> that closes no <details> section");
+            in_details_ = false;
+        }
+    }
+
+    // A code span may go on to the next line of its paragraph, its line end
+    // a space; one that a blank line or a fence ends is text.
+    void read_spans(const std::string& line)
+    {
+        if (text::starts_with(line, "```") || line.empty()) {
+            if (span_open_)
+                page_.spans.pop_back();
+            span_open_ = false;
+            return;
+        }
+        for (char c : line) {
+            if (c == '`' && !span_open_)
+                page_.spans.push_back(Span{"", number_, heading_, heading_line_});
+            else if (c != '`' && span_open_)
+                page_.spans.back().text += c;
+            if (c == '`')
+                span_open_ = !span_open_;
+        }
+        if (span_open_)
+            page_.spans.back().text += ' ';
+    }
+
+    // A reference-style link, [text][label] with [label]: target below, or
+    // an HTML one, <a href="target">, lands where no check looks: refused,
+    // for the inline form that is.
+    void refuse_unread_links(const std::string& line)
+    {
         const std::size_t bracket = line.find_first_not_of(' ');
         if ((bracket <= 3 && line[bracket] == '[' &&
              line.find("]:", bracket) != std::string::npos) ||
             outside_code(line).find("][") != std::string::npos)
-            page.unread_links.emplace_back(number, "a reference-style link");
+            page_.unread_links.emplace_back(number_, "a reference-style link");
         if (outside_code(line).find("<a ") != std::string::npos)
-            page.unread_links.emplace_back(number, "an HTML link");
-        // Links to a page, or to a heading: [text](page.md#anchor), (#anchor);
-        // in a code span, that is text.
+            page_.unread_links.emplace_back(number_, "an HTML link");
+    }
+
+    // Links to a page, or to a heading: [text](page.md#anchor), (#anchor);
+    // in a code span, that is text.
+    void read_links(const std::string& line)
+    {
         const std::string prose = outside_code(line);
         for (std::size_t at = prose.find("]("); at != std::string::npos;
              at = prose.find("](", at)) {
@@ -161,13 +194,35 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
                 break;
             const std::string target = prose.substr(at + 2, end - at - 2);
             if (!has_scheme(target))
-                page.links.emplace_back(number, target);
+                page_.links.emplace_back(number_, target);
             at = end;
         }
     }
-    if (in_details)
-        page.problems.push_back(std::to_string(details_line) +
-                                ": a <details> section that is never closed");
+
+    Page& page_;
+    std::string heading_;
+    int heading_line_ = 0;
+    std::string part_;  // the level-2 heading the lines stand under
+    bool after_block_ = false;
+    bool in_block_ = false;
+    bool in_details_ = false;
+    int details_line_ = 0;
+    int number_ = 0;
+    bool span_open_ = false;
+};
+
+}  // namespace
+
+bool read_page(const std::string& path, const std::string& shown, Page& page)
+{
+    std::string text;
+    if (!text::read_file(path, text))
+        return false;
+    page = Page{path, shown, {}, {}, {}, {}, {}};
+    PageReader reader(page);
+    for (const std::string& line : text::lines_of(text))
+        reader.read(line);
+    reader.finish();
     return true;
 }
 
@@ -722,6 +777,181 @@ std::string exercise_records(std::vector<Record>& records, std::size_t first,
     return "";
 }
 
+// A page's records, made as its blocks come, section by section: each
+// section's runs, its diff, and what is wrong where a block stands.
+class PageRecords {
+public:
+    PageRecords(const Page& page, const std::string& program, const std::vector<std::string>& tags,
+                const std::string& listing, const std::string& prefix)
+        : page_(page), program_(program), tags_(tags), listing_(listing), prefix_(prefix),
+          page_errors_(page_problems(page, program, listing))
+    {
+    }
+
+    void take(const Block& block)
+    {
+        if (block.heading_line != section_line_)
+            start_section(block);
+        std::string misplaced = take_block(block);
+        if (misplaced.empty())
+            misplaced = placement_error(block);
+        if (!misplaced.empty())
+            page_errors_ += page_.shown + ":" + std::to_string(block.line) + ": '" + section_ +
+                            "': " + misplaced + "\n";
+    }
+
+    // A wrong block anywhere fails every record of the page, and the page's
+    // own record where it has none.
+    std::vector<Record> finish()
+    {
+        finish_section();
+        page_errors_ += statement_errors(page_, program_, listing_);
+        page_errors_ += status_errors(page_);
+        if (page_errors_.empty())
+            return records_;
+        if (records_.empty()) {
+            records_.push_back(error_record(prefix_ + "page", page_.shown, ""));
+            records_.back().program = program_;
+        }
+        for (Record& record : records_)
+            record.errors += page_errors_;
+        return records_;
+    }
+
+private:
+    void start_section(const Block& block)
+    {
+        if (section_line_ != -1)
+            finish_section();
+        section_ = block.heading;
+        section_line_ = block.heading_line;
+        section_name_ = test_name(section_);
+        diff_.clear();
+        in_section_ = 0;
+        exercise_ = block.part == exercises_part;
+        section_records_ = records_.size();
+        std::string wrong_mode;
+        mode_ = heading_mode(section_, wrong_mode);
+        if (!wrong_mode.empty())
+            page_errors_ += page_.shown + ":" + std::to_string(section_line_) + ": '" + section_ +
+                            "': " + wrong_mode + "\n";
+    }
+
+    // Takes the block into the section under way; returns what is wrong
+    // with the block itself.
+    std::string take_block(const Block& block)
+    {
+        if (block.end_line == 0)
+            return "the block is never closed";
+        if (block.kind == "diff")
+            return take_diff(block);
+        if (block.kind == "console") {
+            finish_run();
+            ++in_section_;
+            run_name_ = section_name_ + (in_section_ > 1 ? "_" + std::to_string(in_section_) : "");
+            run_[""] = &block;
+            unchecked_diff_ = nullptr;
+            return "";
+        }
+        if (text::starts_with(block.kind, "console ")) {
+            const std::string tag = block.kind.substr(8);
+            std::string wrong = tagged_block_error(tag, run_);
+            if (wrong.empty())
+                run_[tag] = &block;
+            return wrong;
+        }
+        if (text::starts_with(block.text, "$ ./run") || text::starts_with(block.text, "> "))
+            return "a run shown in a '" + block.kind +
+                   "' block, which nothing checks: show it in a console block";
+        return "";
+    }
+
+    std::string take_diff(const Block& block)
+    {
+        const bool had_diff = !diff_.empty();
+        finish_run();
+        diff_ = block.text;
+        unchecked_diff_ = &block;
+        if (had_diff)
+            return "a second diff in one section";
+        const std::string wrong = hunk_errors(diff_, listing_);
+        return wrong.empty() ? "" : wrong.substr(0, wrong.size() - 1);
+    }
+
+    // What is wrong with a block where it stands in its section.
+    std::string placement_error(const Block& block) const
+    {
+        if (exercise_)
+            return exercise_block_error(block, diff_);
+        const bool console = block.kind == "console" || text::starts_with(block.kind, "console ");
+        if (console && !diff_.empty() && !block.collapsed)
+            return "a run after a diff stands outside a <details> section: the learner is to "
+                   "guess it first";
+        return "";
+    }
+
+    void finish_run()
+    {
+        if (run_.empty())
+            return;
+        records_.push_back(
+            run_record(run_, tags_, page_, program_, prefix_ + run_name_, diff_, mode_));
+        run_.clear();
+    }
+
+    // A section's diff that no run follows fails: it would never be applied.
+    void finish_section()
+    {
+        finish_run();
+        if (exercise_)
+            page_errors_ += exercise_records(records_, section_records_, diff_, stem(), page_,
+                                             section_, section_line_);
+        if (unchecked_diff_ != nullptr && !exercise_) {
+            const std::string where = page_.shown + ":" + std::to_string(unchecked_diff_->line);
+            Record record =
+                error_record(prefix_ + section_name_ + ".diff", where + ": '" + section_ + "'",
+                             where + ": the diff is followed by no console block, so no run "
+                                     "checks it\n");
+            record.program = program_;
+            records_.push_back(record);
+            unchecked_diff_ = nullptr;
+        }
+    }
+
+    // The prefix without its ".lesson.", for an exercise's records.
+    std::string stem() const
+    {
+        const std::string lesson = ".lesson.";
+        return text::ends_with(prefix_, lesson)
+                   ? prefix_.substr(0, prefix_.size() - lesson.size() + 1)
+                   : prefix_;
+    }
+
+    const Page& page_;
+    const std::string& program_;
+    const std::vector<std::string>& tags_;
+    const std::string& listing_;
+    const std::string& prefix_;
+    std::vector<Record> records_;
+    std::string page_errors_;
+    // The section under way: its heading, line and test name, its diff and
+    // the mode its heading names, and the first of its records.
+    std::string section_;
+    int section_line_ = -1;
+    std::string section_name_;
+    std::string diff_;
+    std::string mode_;
+    bool exercise_ = false;
+    std::size_t section_records_ = 0;
+    // Its diff, until a run follows it.
+    const Block* unchecked_diff_ = nullptr;
+    // The run under way: its blocks by tag, "" for the plain one; and its
+    // number in the section, and its name.
+    std::map<std::string, const Block*> run_;
+    int in_section_ = 0;
+    std::string run_name_;
+};
+
 }  // namespace
 
 std::vector<Step> changes_of(const Page& page)
@@ -753,123 +983,10 @@ std::vector<Record> page_records(const Page& page, const std::string& program,
                                  const std::vector<std::string>& tags, const std::string& listing,
                                  const std::string& prefix)
 {
-    std::vector<Record> records;
-    std::string page_errors = page_problems(page, program, listing);
-
-    // The run under way: its blocks by tag, "" for the plain one.
-    std::map<std::string, const Block*> run;
-    std::string section;
-    int section_line = -1;
-    std::string section_name;
-    std::string diff;
-    std::string mode;
-    const Block* unchecked_diff = nullptr;
-    int in_section = 0;
-    std::string run_name;
-    bool exercise = false;
-    std::size_t section_records = 0;  // the first record of the section under way
-    const std::string lesson = ".lesson.";
-    const std::string stem = text::ends_with(prefix, lesson)
-                                 ? prefix.substr(0, prefix.size() - lesson.size() + 1)
-                                 : prefix;
-
-    auto finish_run = [&] {
-        if (run.empty())
-            return;
-        records.push_back(run_record(run, tags, page, program, prefix + run_name, diff, mode));
-        run.clear();
-    };
-    // A section's diff that no run follows fails: it would never be applied.
-    auto finish_section = [&] {
-        finish_run();
-        if (exercise)
-            page_errors +=
-                exercise_records(records, section_records, diff, stem, page, section, section_line);
-        if (unchecked_diff != nullptr && !exercise) {
-            Record record = error_record(
-                prefix + section_name + ".diff",
-                page.shown + ":" + std::to_string(unchecked_diff->line) + ": '" + section + "'",
-                page.shown + ":" + std::to_string(unchecked_diff->line) +
-                    ": the diff is followed by no console block, so no run checks it\n");
-            record.program = program;
-            records.push_back(record);
-            unchecked_diff = nullptr;
-        }
-    };
-
-    for (const Block& block : page.blocks) {
-        if (block.heading_line != section_line) {
-            if (section_line != -1)
-                finish_section();
-            section = block.heading;
-            section_line = block.heading_line;
-            section_name = test_name(section);
-            diff.clear();
-            in_section = 0;
-            exercise = block.part == exercises_part;
-            section_records = records.size();
-            std::string wrong_mode;
-            mode = heading_mode(section, wrong_mode);
-            if (!wrong_mode.empty())
-                page_errors += page.shown + ":" + std::to_string(section_line) + ": '" + section +
-                               "': " + wrong_mode + "\n";
-        }
-        std::string misplaced;
-        const bool tagged = text::starts_with(block.kind, "console ");
-        if (block.end_line == 0) {
-            misplaced = "the block is never closed";
-        }
-        else if (block.kind == "diff") {
-            if (!diff.empty())
-                misplaced = "a second diff in one section";
-            finish_run();
-            diff = block.text;
-            unchecked_diff = &block;
-            std::string wrong = hunk_errors(diff, listing);
-            if (!wrong.empty() && misplaced.empty())
-                misplaced = wrong.substr(0, wrong.size() - 1);
-        }
-        else if (block.kind == "console") {
-            finish_run();
-            ++in_section;
-            run_name = section_name + (in_section > 1 ? "_" + std::to_string(in_section) : "");
-            run[""] = &block;
-            unchecked_diff = nullptr;
-        }
-        else if (tagged) {
-            const std::string tag = block.kind.substr(8);
-            misplaced = tagged_block_error(tag, run);
-            if (misplaced.empty())
-                run[tag] = &block;
-        }
-        else if (text::starts_with(block.text, "$ ./run") || text::starts_with(block.text, "> ")) {
-            misplaced = "a run shown in a '" + block.kind +
-                        "' block, which nothing checks: show it in a console block";
-        }
-        if (exercise && misplaced.empty())
-            misplaced = exercise_block_error(block, diff);
-        else if ((block.kind == "console" || tagged) && !diff.empty() && !block.collapsed &&
-                 misplaced.empty())
-            misplaced = "a run after a diff stands outside a <details> section: the learner is to "
-                        "guess it first";
-        if (!misplaced.empty())
-            page_errors += page.shown + ":" + std::to_string(block.line) + ": '" + section +
-                           "': " + misplaced + "\n";
-    }
-    finish_section();
-    page_errors += statement_errors(page, program, listing);
-    page_errors += status_errors(page);
-    // A wrong block anywhere fails every record of the page, and the page's
-    // own record where it has none.
-    if (!page_errors.empty()) {
-        if (records.empty()) {
-            records.push_back(error_record(prefix + "page", page.shown, ""));
-            records.back().program = program;
-        }
-        for (Record& record : records)
-            record.errors += page_errors;
-    }
-    return records;
+    PageRecords records(page, program, tags, listing, prefix);
+    for (const Block& block : page.blocks)
+        records.take(block);
+    return records.finish();
 }
 
 Record error_record(const std::string& name, const std::string& where, const std::string& errors)

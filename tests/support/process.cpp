@@ -3,6 +3,7 @@
 #include "build_settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -73,6 +74,164 @@ std::string contents(int fd)
     return text;
 }
 
+// A standard stream of a child's: the descriptor the child is given, -1 for
+// the stream closed, and the end the parent keeps, -1 for none.
+struct Ends {
+    int child = -1;
+    int parent = -1;
+};
+
+Ends pipe_ends(bool child_reads)
+{
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        fail("pipe");
+    return child_reads ? Ends{ends[0], ends[1]} : Ends{ends[1], ends[0]};
+}
+
+int opened(const std::string& path, int flags, const std::string& what)
+{
+    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail(what);
+    return fd;
+}
+
+Ends input_ends(Input input)
+{
+    switch (input) {
+    case Input::pipe:
+        return pipe_ends(true);
+    case Input::directory:
+        return {opened("/", O_RDONLY | O_DIRECTORY, "standard input")};
+    case Input::write_only:
+        return {opened("/dev/null", O_WRONLY, "standard input")};
+    case Input::closed:
+        break;
+    }
+    return {};
+}
+
+// The parent reads the master side, as a terminal emulator does.
+Ends terminal_ends()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        fail("posix_openpt");
+    char name[128];
+    if (ptsname_r(master, name, sizeof name) != 0)
+        fail("ptsname");
+    const int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0)
+        fail("ptsname");
+    return {terminal, master};
+}
+
+Ends output_ends(const Streams& streams)
+{
+    switch (streams.output) {
+    case Output::pipe:
+        return pipe_ends(false);
+    case Output::file: {
+        const int file = unnamed_file();
+        return {file, file};
+    }
+    case Output::full_device:
+        return {opened("/dev/full", O_WRONLY, "/dev/full")};
+    case Output::named:
+        return {opened(streams.output_path, O_WRONLY | O_CREAT | O_TRUNC, streams.output_path)};
+    case Output::closed:
+        break;
+    case Output::reader_gone: {
+        Ends ends = pipe_ends(false);
+        close_fd(ends.parent);
+        return ends;
+    }
+    case Output::terminal:
+        return terminal_ends();
+    }
+    return {};
+}
+
+// What the child execs, made before the fork: a child of a process with
+// threads may call nothing that takes a lock.
+struct Exec {
+    std::vector<char*> args;
+    std::vector<char*> environment;
+};
+
+std::vector<char*> words(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    std::transform(argv.begin(), argv.end(), std::back_inserter(args),
+                   [](const std::string& word) { return const_cast<char*>(word.c_str()); });
+    args.push_back(nullptr);
+    return args;
+}
+
+std::vector<char*> environment_without(const std::vector<std::string>& unset)
+{
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string name(*variable, std::strcspn(*variable, "="));
+        if (std::find(unset.begin(), unset.end(), name) == unset.end())
+            environment.push_back(*variable);
+    }
+    environment.push_back(nullptr);
+    return environment;
+}
+
+// The child's side of the fork: its standard streams given as 0, 1 and 2,
+// the parent's ends closed, its folder and its limit set, and the exec.
+[[noreturn]] void exec_child(const std::array<int, 3>& given, const std::array<int, 3>& parents,
+                             const Streams& streams, const Exec& exec)
+{
+    if (std::signal(SIGPIPE, SIG_DFL) == SIG_ERR)
+        _exit(126);
+    // Every descriptor of the runner's is closed on exec, so that a child
+    // started on another thread meanwhile holds none of this child's pipes
+    // open: those given as 0, 1 and 2 alone stay open.
+    for (int as = 0; as < 3; ++as) {
+        const int fd = given[static_cast<std::size_t>(as)];
+        if (fd < 0)
+            close(as);
+        else if (fd == as)
+            fcntl(fd, F_SETFD, 0);
+        else
+            dup2(fd, as);
+    }
+    for (const std::array<int, 3>& fds : {given, parents})
+        for (int fd : fds)
+            if (fd > 2)
+                close(fd);
+    if (!streams.working_directory.empty() && chdir(streams.working_directory.c_str()) != 0)
+        _exit(126);
+    if (streams.file_size_limit >= 0) {
+        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+            _exit(126);
+        const auto limit = static_cast<rlim_t>(streams.file_size_limit);
+        const rlimit size{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+            _exit(126);
+    }
+    execvpe(exec.args[0], exec.args.data(), exec.environment.data());
+    _exit(127);
+}
+
+// The child's streams, closed in the parent once the child has them, all but
+// `kept`, the file that the parent reads back.
+void close_given(const std::array<int, 3>& given, int kept)
+{
+    const auto [input, output, error] = given;
+    if (input >= 0)
+        close(input);
+    if (output >= 0 && output != kept)
+        close(output);
+    if (error >= 0 && error != kept && error != output)
+        close(error);
+}
+
 }  // namespace
 
 std::string outcome(const Run& run)
@@ -99,145 +258,26 @@ Child::Child(const std::string& program, const Streams& streams)
 
 Child::Child(const std::vector<std::string>& argv, const Streams& streams)
 {
-
     // Every descriptor the child is to have is opened here, above the three
     // standard ones, and moved into place after the fork.
-    int in[2] = {-1, -1};
-    int out[2] = {-1, -1};
-    int err[2] = {-1, -1};
-    int input = -1;
-    switch (streams.input) {
-    case Input::pipe:
-        if (pipe2(in, O_CLOEXEC) != 0)
-            fail("pipe");
-        input = in[0];
-        in_ = in[1];
-        break;
-    case Input::directory:
-        input = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        break;
-    case Input::write_only:
-        input = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        break;
-    case Input::closed:
-        break;
-    }
-    if (streams.input != Input::closed && input < 0)
-        fail("standard input");
-
-    int output = -1;
-    switch (streams.output) {
-    case Output::pipe:
-        if (pipe2(out, O_CLOEXEC) != 0)
-            fail("pipe");
-        output = out[1];
-        out_ = out[0];
-        break;
-    case Output::file:
-        output = out_ = unnamed_file();
-        out_is_file_ = true;
-        break;
-    case Output::full_device:
-        output = open("/dev/full", O_WRONLY | O_CLOEXEC);
-        if (output < 0)
-            fail("/dev/full");
-        break;
-    case Output::named:
-        output = open(streams.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (output < 0)
-            fail(streams.output_path);
-        break;
-    case Output::closed:
-        break;
-    case Output::reader_gone:
-        if (pipe2(out, O_CLOEXEC) != 0)
-            fail("pipe");
-        output = out[1];
-        close_fd(out[0]);
-        break;
-    case Output::terminal:
-        // The parent reads the master side, as a terminal emulator does.
-        out_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (out_ < 0 || grantpt(out_) != 0 || unlockpt(out_) != 0)
-            fail("posix_openpt");
-        char name[128];
-        if (ptsname_r(out_, name, sizeof name) != 0)
-            fail("ptsname");
-        output = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (output < 0)
-            fail("ptsname");
-        break;
-    }
-
-    int error = output;
-    if (!streams.error_to_output) {
-        if (pipe2(err, O_CLOEXEC) != 0)
-            fail("pipe");
-        error = err[1];
-        err_ = err[0];
-    }
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    std::transform(argv.begin(), argv.end(), std::back_inserter(args),
-                   [](const std::string& word) { return const_cast<char*>(word.c_str()); });
-    args.push_back(nullptr);
-    // The child's environment, made before the fork: a child of a process
-    // with threads may call nothing that takes a lock.
-    std::vector<char*> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string name(*variable, std::strcspn(*variable, "="));
-        if (std::find(streams.unset_environment.begin(), streams.unset_environment.end(), name) ==
-            streams.unset_environment.end())
-            environment.push_back(*variable);
-    }
-    environment.push_back(nullptr);
-
+    const Ends input = input_ends(streams.input);
+    in_ = input.parent;
+    const Ends output = output_ends(streams);
+    out_ = output.parent;
+    out_is_file_ = streams.output == Output::file;
+    const Ends error = streams.error_to_output ? Ends{output.child, -1} : pipe_ends(false);
+    err_ = error.parent;
+    const Exec exec{words(argv), environment_without(streams.unset_environment)};
     // A child that stops reading must not kill the test with SIGPIPE.
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
         fail("signal");
     pid_ = fork();
     if (pid_ < 0)
         fail("fork");
-    if (pid_ == 0) {
-        if (std::signal(SIGPIPE, SIG_DFL) == SIG_ERR)
-            _exit(126);
-        // Every descriptor of the runner's is closed on exec, so that a
-        // child started on another thread meanwhile holds none of this
-        // child's pipes open: those given as 0, 1 and 2 alone stay open.
-        const auto give = [](int fd, int as) {
-            if (fd < 0)
-                close(as);
-            else if (fd == as)
-                fcntl(fd, F_SETFD, 0);
-            else
-                dup2(fd, as);
-        };
-        give(input, 0);
-        give(output, 1);
-        give(error, 2);
-        for (int fd : {input, output, error, in[1], out[0], err[0], out_})
-            if (fd > 2)
-                close(fd);
-        if (!streams.working_directory.empty() && chdir(streams.working_directory.c_str()) != 0)
-            _exit(126);
-        if (streams.file_size_limit >= 0) {
-            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
-                _exit(126);
-            const auto limit = static_cast<rlim_t>(streams.file_size_limit);
-            const rlimit size{limit, limit};
-            if (setrlimit(RLIMIT_FSIZE, &size) != 0)
-                _exit(126);
-        }
-        execvpe(args[0], args.data(), environment.data());
-        _exit(127);
-    }
+    if (pid_ == 0)
+        exec_child({input.child, output.child, error.child}, {in_, out_, err_}, streams, exec);
     // The parent keeps its ends of the pipes and the files it reads back.
-    if (input >= 0)
-        close(input);
-    if (output >= 0 && output != out_)
-        close(output);
-    if (error >= 0 && error != out_ && error != output)
-        close(error);
+    close_given({input.child, output.child, error.child}, out_);
 }
 
 Child::~Child()

@@ -55,6 +55,116 @@ void read_all(HANDLE pipe, std::string& text)
         text.append(buffer, n);
 }
 
+void refuse_what_windows_cannot_give(const Streams& streams)
+{
+    if (streams.output != Output::pipe && streams.output != Output::named)
+        throw std::invalid_argument("the Windows runner gives standard output to a pipe or a "
+                                    "named file alone");
+    if (streams.input != Input::pipe)
+        throw std::invalid_argument("the Windows runner gives standard input from a pipe alone");
+    if (streams.file_size_limit != -1)
+        throw std::invalid_argument("the Windows runner sets no limit on a file's size");
+    if (!streams.unset_environment.empty())
+        throw std::invalid_argument("the Windows runner gives the child this process's "
+                                    "environment whole");
+}
+
+// The ends of the child's standard handles: the child's inherited, the
+// parent's not. Standard output on a named file has no reading end, and
+// standard error on standard output's handle none of its own.
+struct Handles {
+    HANDLE in_read = nullptr, in_write = nullptr;
+    HANDLE out_read = nullptr, out_write = nullptr;
+    HANDLE err_read = nullptr, err_write = nullptr;
+};
+
+Handles open_handles(const Streams& streams)
+{
+    Handles handles;
+    inheritable_pipe(handles.in_read, handles.in_write, true);
+    if (streams.output == Output::named) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        handles.out_write = CreateFileA(streams.output_path.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handles.out_write == INVALID_HANDLE_VALUE)
+            fail(streams.output_path);
+    }
+    else {
+        inheritable_pipe(handles.out_read, handles.out_write, false);
+    }
+    if (streams.error_to_output)
+        handles.err_write = handles.out_write;
+    else
+        inheritable_pipe(handles.err_read, handles.err_write, false);
+    return handles;
+}
+
+PROCESS_INFORMATION start(const std::vector<std::string>& argv, const Handles& handles,
+                          const std::string& working_directory)
+{
+    std::string command;
+    for (const std::string& argument : argv)
+        command += (command.empty() ? "" : " ") + quoted(argument);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = handles.in_read;
+    startup.hStdOutput = handles.out_write;
+    startup.hStdError = handles.err_write;
+    PROCESS_INFORMATION child{};
+    const char* directory = working_directory.empty() ? nullptr : working_directory.c_str();
+    // On a busy machine Wine was seen to refuse a start now and then with
+    // ERROR_INTERNAL_ERROR, for a program that started when asked again: that
+    // error alone is waited out, three tries in all; any other fails at once.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, directory,
+                           &startup, &child))
+            return child;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3)
+            fail("CreateProcess " + command);
+        Sleep(200);
+    }
+}
+
+// Writes the input and reads both outputs side by side until the child ends
+// or its time does; then its whole status, as cmd shows it: a signed 32-bit
+// number.
+Run communicate(HANDLE process, const Handles& handles, const std::string& input,
+                std::chrono::milliseconds timeout)
+{
+    Run run;
+    std::thread writer([&] {
+        DWORD n = 0;
+        std::size_t done = 0;
+        while (done < input.size() &&
+               WriteFile(handles.in_write, input.data() + done,
+                         static_cast<DWORD>(input.size() - done), &n, nullptr))
+            done += n;
+        CloseHandle(handles.in_write);
+    });
+    std::thread out_reader([&] {
+        if (handles.out_read != nullptr)
+            read_all(handles.out_read, run.out);
+    });
+    std::thread err_reader([&] {
+        if (handles.err_read != nullptr)
+            read_all(handles.err_read, run.err);
+    });
+    if (WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) == WAIT_TIMEOUT) {
+        run.timed_out = true;
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, INFINITE);
+    }
+    writer.join();
+    out_reader.join();
+    err_reader.join();
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    run.exit_code = static_cast<int>(static_cast<std::int32_t>(code));
+    return run;
+}
+
 }  // namespace
 
 std::string outcome(const Run& run)
@@ -67,98 +177,19 @@ std::string outcome(const Run& run)
 Run run_command(const std::vector<std::string>& argv, const std::string& input,
                 const Streams& streams, std::chrono::milliseconds timeout)
 {
-    if (streams.output != Output::pipe && streams.output != Output::named)
-        throw std::invalid_argument("the Windows runner gives standard output to a pipe or a "
-                                    "named file alone");
-    if (streams.input != Input::pipe)
-        throw std::invalid_argument("the Windows runner gives standard input from a pipe alone");
-    if (streams.file_size_limit != -1)
-        throw std::invalid_argument("the Windows runner sets no limit on a file's size");
-    if (!streams.unset_environment.empty())
-        throw std::invalid_argument("the Windows runner gives the child this process's "
-                                    "environment whole");
-    HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
-    HANDLE err_read = nullptr, err_write = nullptr;
-    inheritable_pipe(in_read, in_write, true);
-    if (streams.output == Output::named) {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        out_write = CreateFileA(streams.output_path.c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (out_write == INVALID_HANDLE_VALUE)
-            fail(streams.output_path);
-    }
-    else {
-        inheritable_pipe(out_read, out_write, false);
-    }
-    if (streams.error_to_output)
-        err_write = out_write;
-    else
-        inheritable_pipe(err_read, err_write, false);
-
-    std::string command;
-    for (const std::string& argument : argv)
-        command += (command.empty() ? "" : " ") + quoted(argument);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in_read;
-    startup.hStdOutput = out_write;
-    startup.hStdError = err_write;
-    PROCESS_INFORMATION child{};
-    const char* directory =
-        streams.working_directory.empty() ? nullptr : streams.working_directory.c_str();
-    // On a busy machine Wine was seen to refuse a start now and then with
-    // ERROR_INTERNAL_ERROR, for a program that started when asked again: that
-    // error alone is waited out, three tries in all; any other fails at once.
-    for (int attempt = 1;; ++attempt) {
-        if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, directory,
-                           &startup, &child))
-            break;
-        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3)
-            fail("CreateProcess " + command);
-        Sleep(200);
-    }
+    refuse_what_windows_cannot_give(streams);
+    Handles handles = open_handles(streams);
+    const PROCESS_INFORMATION child = start(argv, handles, streams.working_directory);
     // The parent keeps its own ends alone, so that each pipe ends with the
     // child.
     CloseHandle(child.hThread);
-    CloseHandle(in_read);
-    CloseHandle(out_write);
+    CloseHandle(handles.in_read);
+    CloseHandle(handles.out_write);
     if (!streams.error_to_output)
-        CloseHandle(err_write);
-
-    Run run;
-    std::thread writer([&] {
-        DWORD n = 0;
-        std::size_t done = 0;
-        while (done < input.size() &&
-               WriteFile(in_write, input.data() + done, static_cast<DWORD>(input.size() - done), &n,
-                         nullptr))
-            done += n;
-        CloseHandle(in_write);
-    });
-    std::thread out_reader([&] {
-        if (out_read != nullptr)
-            read_all(out_read, run.out);
-    });
-    std::thread err_reader([&] {
-        if (err_read != nullptr)
-            read_all(err_read, run.err);
-    });
-    if (WaitForSingleObject(child.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_TIMEOUT) {
-        run.timed_out = true;
-        TerminateProcess(child.hProcess, 1);
-        WaitForSingleObject(child.hProcess, INFINITE);
-    }
-    writer.join();
-    out_reader.join();
-    err_reader.join();
-    DWORD code = 0;
-    GetExitCodeProcess(child.hProcess, &code);
-    // The whole status, as cmd shows it: a signed 32-bit number.
-    run.exit_code = static_cast<int>(static_cast<std::int32_t>(code));
+        CloseHandle(handles.err_write);
+    Run run = communicate(child.hProcess, handles, input, timeout);
     CloseHandle(child.hProcess);
-    for (HANDLE handle : {out_read, err_read})
+    for (HANDLE handle : {handles.out_read, handles.err_read})
         if (handle != nullptr)
             CloseHandle(handle);
     return run;

@@ -222,148 +222,230 @@ std::string readme_program_errors(const std::string& text, const std::vector<std
     return errors;
 }
 
-std::vector<Entry> suite(const Build& build)
-{
-    std::vector<Entry> entries;
-    auto add = [&](const pages::Record& record, const std::string& program = "",
-                   const std::string& must_fail = "") {
-        entries.push_back(Entry{record, program, must_fail});
-    };
-    const std::string& root = build.source_dir;
+namespace {
 
-    // The links of the pages that are no lesson land where they point.
+// The records of the project as a whole: the links of the pages that are no
+// lesson land where they point, every program is listed and in the README,
+// every test file is built.
+std::vector<Entry> project_entries(const Build& build)
+{
+    const std::string& root = build.source_dir;
     std::string link_problems;
     for (const std::string shown : {"README.md", "tests/README.md"}) {
         pages::Page page;
         if (pages::read_page(root + "/" + shown, shown, page))
             link_problems += pages::link_errors(page);
     }
-    add(pages::error_record("pages.links_land", "README.md, tests/README.md", link_problems));
-    add(pages::error_record("programs.are_listed", "the project's folders",
-                            unlisted_errors(build, root, "")));
     std::string readme;
     text::read_file(root + "/README.md", readme);
-    add(pages::error_record("programs.are_in_the_readme", "README.md",
-                            readme_program_errors(readme, build.programs)));
-    add(pages::error_record("tests.files_are_built", "tests",
-                            test_file_errors(build, root + "/tests", "tests", build.suite_tests)));
+    return {
+        {pages::error_record("pages.links_land", "README.md, tests/README.md", link_problems)},
+        {pages::error_record("programs.are_listed", "the project's folders",
+                             unlisted_errors(build, root, ""))},
+        {pages::error_record("programs.are_in_the_readme", "README.md",
+                             readme_program_errors(readme, build.programs))},
+        {pages::error_record("tests.files_are_built", "tests",
+                             test_file_errors(build, root + "/tests", "tests", build.suite_tests))},
+    };
+}
 
-    for (const pages::Record& record : pages::case_records(
-             root + "/tests/cases", "tests/cases", build.programs, "", "cases.files_are_known"))
-        add(record, record.program);
+void append(std::vector<Entry>& entries, const std::vector<Entry>& more)
+{
+    entries.insert(entries.end(), more.begin(), more.end());
+}
+
+// Records that each run their own program.
+std::vector<Entry> own_program_entries(const std::vector<pages::Record>& records)
+{
+    std::vector<Entry> entries;
+    std::transform(records.begin(), records.end(), std::back_inserter(entries),
+                   [](const pages::Record& record) {
+                       return Entry{record, record.program};
+                   });
+    return entries;
+}
+
+// The output cases and every lesson's runs.
+std::vector<Entry> program_entries(const Build& build)
+{
+    const std::string& root = build.source_dir;
+    std::vector<Entry> entries = own_program_entries(pages::case_records(
+        root + "/tests/cases", "tests/cases", build.programs, "", "cases.files_are_known"));
     for (const std::string& program : build.programs)
-        for (const pages::Record& record :
-             lesson_records(build, root + "/" + program + "/README.md", program + "/README.md",
-                            program, program + ".lesson."))
-            add(record, record.program);
+        append(entries, own_program_entries(
+                            lesson_records(build, root + "/" + program + "/README.md",
+                                           program + "/README.md", program, program + ".lesson.")));
+    return entries;
+}
 
-    // The checker's own fixtures, each named for its fault alone: a fixture
-    // only borrows its program. They prove the checker, not the build, and
-    // are read only where the checker is built.
-    const std::string dir = root + "/tests/checker";
+// A fixture of must-fail.txt, named for its fault alone: a fixture only
+// borrows its program, which runs it where the build has that program.
+struct Fixture {
+    std::string file;  // as the list names it, under tests/checker
+    std::string reason;
+    std::string program;
+    std::string built;
+    std::string name;
+    std::string path;
+    std::string shown;
+};
+
+Fixture fixture_of(const Build& build, const std::string& dir, const FixtureLine& line)
+{
+    Fixture fixture;
+    fixture.file = line.fixture;
+    fixture.reason = line.reason;
+    fixture.program = line.fixture.substr(0, line.fixture.find('/'));
+    fixture.built = listed(build.programs, fixture.program) ? fixture.program : "";
+    std::string fault = line.fixture.substr(line.fixture.rfind('/') + 1);
+    if (text::ends_with(fault, ".md"))
+        fault.resize(fault.size() - 3);
+    fixture.name = "checker." + fault;
+    fixture.path = dir + "/" + line.fixture;
+    fixture.shown = "tests/checker/" + line.fixture;
+    return fixture;
+}
+
+// A fixture that is a folder: one that stands for tests/, for the project's
+// root, or for tests/cases.
+pages::Record folder_fixture(const Build& build, const Fixture& fixture)
+{
+    bool has_main = false, has_test = false;
+    for (const std::string& file : sorted_names(fixture.path)) {
+        has_main |= fs::exists(fixture.path + "/" + file + "/main.cpp");
+        has_test |= text::ends_with(file, "_test.cpp");
+    }
+    if (has_test)
+        // In a build that builds every program's test.
+        return pages::error_record(
+            fixture.name, fixture.shown,
+            test_file_errors(build, fixture.path, fixture.shown, build.programs));
+    if (has_main)
+        return pages::error_record(fixture.name, fixture.shown,
+                                   unlisted_errors(build, fixture.path, fixture.shown));
+    return pages::case_records(fixture.path, fixture.shown, build.programs, "", fixture.name)
+        .back();
+}
+
+// A fixture that is a page of one run; one of more runs or none is an error
+// of the suite's, not the fault the fixture must fail for.
+Entry page_fixture(const Build& build, const Fixture& fixture)
+{
+    std::vector<pages::Record> records =
+        lesson_records(build, fixture.path, fixture.shown, fixture.program, fixture.name + ".");
+    // An exercise's run gives two records, its answer's and the program's as
+    // committed: a fixture named *_unsolved.md is the second, any other the
+    // first.
+    if (records.size() == 2 && records[1].unsolved)
+        records.erase(records.begin() + (text::ends_with(fixture.file, "_unsolved.md") ? 0 : 1));
+    if (records.size() != 1)
+        return {pages::error_record(fixture.name, fixture.shown,
+                                    fixture.shown + ": a fixture page holds one run, not " +
+                                        std::to_string(records.size()) + "\n")};
+    records[0].name = fixture.name;
+    return {records[0], fixture.built, fixture.reason};
+}
+
+Entry fixture_entry(const Build& build, const Fixture& fixture)
+{
+    if (fs::is_directory(fixture.path))
+        return {folder_fixture(build, fixture), fixture.built, fixture.reason};
+    if (text::ends_with(fixture.file, ".md"))
+        return page_fixture(build, fixture);
+    return {file_record(fixture.path, fixture.shown, fixture.program, fixture.name), fixture.built,
+            fixture.reason};
+}
+
+// The checker's own fixtures, which prove the checker, not the build: read
+// only where the checker is built.
+std::vector<Entry> fixture_entries(const Build& build)
+{
+    std::vector<Entry> entries;
+    if (!build.checker_fixtures)
+        return entries;
+    const std::string dir = build.source_dir + "/tests/checker";
     std::string list;
-    if (build.checker_fixtures) {
-        text::read_file(dir + "/must-fail.txt", list);
-        add(pages::error_record("checker.fixtures_are_listed", "tests/checker/must-fail.txt",
-                                unlisted_fixtures(dir, "tests/checker", list, build.programs)));
-    }
-    for (const FixtureLine& line : fixture_lines(list)) {
-        if (line.windows_only && !build.windows)
-            continue;
-        const std::string& fixture = line.fixture;
-        const std::string& reason = line.reason;
-        const std::string program = fixture.substr(0, fixture.find('/'));
-        std::string fault = fixture.substr(fixture.rfind('/') + 1);
-        if (text::ends_with(fault, ".md"))
-            fault.resize(fault.size() - 3);
-        const std::string name = "checker." + fault;
-        const std::string path = dir + "/" + fixture;
-        const std::string shown = "tests/checker/" + fixture;
-        const std::string built = listed(build.programs, program) ? program : "";
-        if (fs::is_directory(path)) {
-            bool has_main = false, has_test = false;
-            for (const std::string& file : sorted_names(path)) {
-                has_main |= fs::exists(path + "/" + file + "/main.cpp");
-                has_test |= text::ends_with(file, "_test.cpp");
-            }
-            if (has_test)
-                // A fixture's folder stands for tests/ in a build that builds
-                // every program's test.
-                add(pages::error_record(name, shown,
-                                        test_file_errors(build, path, shown, build.programs)),
-                    built, reason);
-            else if (has_main)
-                add(pages::error_record(name, shown, unlisted_errors(build, path, shown)), built,
-                    reason);
-            else
-                add(pages::case_records(path, shown, build.programs, "", name).back(), built,
-                    reason);
-        }
-        else if (text::ends_with(fixture, ".md")) {
-            std::vector<pages::Record> records =
-                lesson_records(build, path, shown, program, name + ".");
-            // An exercise's run gives two records, its answer's and the
-            // program's as committed: a fixture named *_unsolved.md is the
-            // second, any other the first.
-            if (records.size() == 2 && records[1].unsolved)
-                records.erase(records.begin() + (text::ends_with(fixture, "_unsolved.md") ? 0 : 1));
-            if (records.size() != 1) {
-                add(pages::error_record(name, shown,
-                                        shown + ": a fixture page holds one run, not " +
-                                            std::to_string(records.size()) + "\n"));
-                continue;
-            }
-            records[0].name = name;
-            add(records[0], built, reason);
-        }
-        else {
-            add(file_record(path, shown, program, name), built, reason);
-        }
-    }
-    // A definition given to calldivide's target reaches its lessons'
-    // changes, which are compiled with the program's own command: this
-    // page's change builds only where it does.
-    for (pages::Record record : lesson_records(build, dir + "/calldivide/target_definition.md",
-                                               "tests/checker/calldivide/target_definition.md",
-                                               "calldivide", "checker.target_definition.")) {
+    text::read_file(dir + "/must-fail.txt", list);
+    entries.push_back(
+        {pages::error_record("checker.fixtures_are_listed", "tests/checker/must-fail.txt",
+                             unlisted_fixtures(dir, "tests/checker", list, build.programs))});
+    for (const FixtureLine& line : fixture_lines(list))
+        if (!line.windows_only || build.windows)
+            entries.push_back(fixture_entry(build, fixture_of(build, dir, line)));
+    return entries;
+}
+
+// A definition given to calldivide's target reaches its lessons' changes,
+// which are compiled with the program's own command: this page's change
+// builds only where it does.
+std::vector<Entry> target_definition_entries(const Build& build)
+{
+    std::vector<Entry> entries;
+    for (pages::Record record :
+         lesson_records(build, build.source_dir + "/tests/checker/calldivide/target_definition.md",
+                        "tests/checker/calldivide/target_definition.md", "calldivide",
+                        "checker.target_definition.")) {
         record.name = "checker.target_definition";
-        add(record, "calldivide");
+        entries.push_back({record, "calldivide"});
     }
-    // On Windows, a write to a full device, which the Linux tests make with
-    // descriptors of their own: a host without /dev/full fails a test
-    // rather than drops these. A program that reads is given its first
-    // case's input.
-    if (build.windows) {
-        // Opened, not looked up: Windows sees no file there, and opens it.
-        const bool full = std::ifstream("/dev/full").is_open();
-        add(pages::error_record(
-            "write_failure.full_device_exists", "/dev/full",
-            full ? ""
-                 : "/dev/full is missing on this host, so no Windows program's write "
-                   "to a full device is tested\n"));
-        for (const std::string& program : full ? build.programs : std::vector<std::string>{}) {
-            pages::Record record;
-            record.program = program;
-            record.name = program + ".write_failure.full_device";
-            record.where = program + " writing to /dev/full";
-            pages::CaseOutputs outputs;
-            outputs.output_to = "/dev/full";
-            outputs.err =
-                program + ": standard output could not be written: No space left on device\n";
-            record.shows = outputs;
-            record.ending = "exit status 1";
-            for (const Entry& entry : entries)
-                if (pages::case_of(entry.record) != nullptr && entry.record.program == program &&
-                    entry.record.has_input && !record.has_input) {
-                    record.input = entry.record.input;
-                    record.has_input = true;
-                }
-            add(record, program);
-        }
+    return entries;
+}
+
+// A program that reads is given the input of its first case that has one.
+void give_first_case_input(const std::vector<Entry>& entries, pages::Record& record)
+{
+    const auto with_input = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) {
+        return pages::case_of(entry.record) != nullptr && entry.record.program == record.program &&
+               entry.record.has_input;
+    });
+    if (with_input == entries.end())
+        return;
+    record.input = with_input->record.input;
+    record.has_input = true;
+}
+
+// On Windows, a write to a full device, which the Linux tests make with
+// descriptors of their own: a host without /dev/full fails a test rather
+// than drops these.
+std::vector<Entry> full_device_entries(const Build& build, const std::vector<Entry>& so_far)
+{
+    // Opened, not looked up: Windows sees no file there, and opens it.
+    const bool full = std::ifstream("/dev/full").is_open();
+    std::vector<Entry> entries = {{pages::error_record(
+        "write_failure.full_device_exists", "/dev/full",
+        full ? ""
+             : "/dev/full is missing on this host, so no Windows program's write to a full "
+               "device is tested\n")}};
+    for (const std::string& program : full ? build.programs : std::vector<std::string>{}) {
+        pages::Record record;
+        record.program = program;
+        record.name = program + ".write_failure.full_device";
+        record.where = program + " writing to /dev/full";
+        pages::CaseOutputs outputs;
+        outputs.output_to = "/dev/full";
+        outputs.err = program + ": standard output could not be written: No space left on device\n";
+        record.shows = outputs;
+        record.ending = "exit status 1";
+        give_first_case_input(so_far, record);
+        entries.push_back({record, program});
     }
+    return entries;
+}
+
+}  // namespace
+
+std::vector<Entry> suite(const Build& build)
+{
+    std::vector<Entry> entries = project_entries(build);
+    append(entries, program_entries(build));
+    append(entries, fixture_entries(build));
+    append(entries, target_definition_entries(build));
+    if (build.windows)
+        append(entries, full_device_entries(build, entries));
     if (!build.leaks_program.empty())
-        add(file_record(dir + "/leaks/run", "tests/checker/leaks/run", "leaks", "checker.leaks"),
-            build.leaks_program, "how it ended");
+        entries.push_back({file_record(build.source_dir + "/tests/checker/leaks/run",
+                                       "tests/checker/leaks/run", "leaks", "checker.leaks"),
+                           build.leaks_program, "how it ended"});
     return entries;
 }
 

@@ -35,8 +35,8 @@ struct Entry {
     pages::Record record;
     // The built program the record runs: a program's name, or the path of
     // one of the suite's own.
-    std::string program;
-    std::string must_fail;  // the reason a fixture must fail for
+    std::string program{};
+    std::string must_fail{};  // the reason a fixture must fail for
 };
 
 std::vector<Entry> suite(const Build& build);

@@ -187,19 +187,33 @@ private:
     void read_links(const std::string& line)
     {
         const std::string prose = outside_code(line);
+        std::size_t after_last = 0;  // where the text of the line's next link may start
         for (std::size_t at = prose.find("]("); at != std::string::npos;
              at = prose.find("](", at)) {
             const std::size_t end = prose.find(')', at + 2);
             if (end == std::string::npos)
                 break;
             const std::string target = prose.substr(at + 2, end - at - 2);
+            const std::size_t open = prose.rfind('[', at);
+            const std::string shown =
+                open != std::string::npos && open >= after_last
+                    ? prose.substr(open + 1, at - open - 1)
+                    : open_link_text_ + " " + prose.substr(after_last, at - after_last);
             if (!has_scheme(target))
-                page_.links.emplace_back(number_, target);
+                page_.links.push_back({number_, target, shown});
             at = end;
+            after_last = end + 1;
         }
+        // A link's text that the line opens and the next one closes.
+        const std::size_t open = prose.rfind('[');
+        open_link_text_ = open != std::string::npos && open >= after_last &&
+                                  prose.find(']', open) == std::string::npos
+                              ? prose.substr(open + 1)
+                              : "";
     }
 
     Page& page_;
+    std::string open_link_text_;
     std::string heading_;
     int heading_line_ = 0;
     std::string part_;  // the level-2 heading the lines stand under
@@ -380,7 +394,9 @@ std::string link_errors(const Page& page)
 {
     std::string errors;
     const fs::path folder = fs::path(page.path).parent_path();
-    for (const auto& [line, target] : page.links) {
+    for (const Link& link : page.links) {
+        const int line = link.line;
+        const std::string& target = link.target;
         const std::size_t hash = target.find('#');
         const std::string file = target.substr(0, hash);
         const std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
@@ -397,8 +413,15 @@ std::string link_errors(const Page& page)
             for (const std::string& one : text::lines_of(text))
                 if (is_heading(one) && heading_anchor(one.substr(one.find(' ') + 1)) == anchor)
                     found = true;
+            // What the reader clicks names where they land: a link to an
+            // existing but other heading is seen.
+            std::string shown = link.text;
+            shown.erase(0, shown.find_first_not_of(' '));
             if (!found)
                 errors += at + "#" + anchor + " lands on no heading there\n";
+            else if (heading_anchor(shown) != anchor)
+                errors += at + "#" + anchor + " shows '" + shown +
+                          "', which is not the heading it lands on\n";
         }
     }
     for (const auto& [line, form] : page.unread_links)

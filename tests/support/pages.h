@@ -40,6 +40,14 @@ struct Span {
     int heading_line = 0;
 };
 
+// A link of the prose, [text](target): its line, where it lands, and the
+// text it shows, which may begin on the line before.
+struct Link {
+    int line = 0;
+    std::string target;
+    std::string text;
+};
+
 // A page as a rendered page shows it: its blocks, its links and code spans
 // (outside the blocks) and what a renderer would show otherwise than the
 // blocks read, each problem as "LINE: what".
@@ -47,7 +55,7 @@ struct Page {
     std::string path;
     std::string shown;  // the path as a failure names it
     std::vector<Block> blocks;
-    std::vector<std::pair<int, std::string>> links;
+    std::vector<Link> links;
     // Links of a form the checker does not follow, refused: their lines and
     // forms, such as a reference-style link.
     std::vector<std::pair<int, std::string>> unread_links;

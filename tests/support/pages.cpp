@@ -722,7 +722,10 @@ std::string status_errors(const Page& page)
         prose[heading] += line + " ";
     }
     std::string errors;
-    for (const auto& [section, text_of] : prose) {
+    for (const auto& section_prose : prose) {
+        // A structured binding, which a lambda may not name before C++20.
+        const int section = section_prose.first;
+        const std::string& text_of = section_prose.second;
         std::string squeezed_text;
         for (char c : text_of)
             if (c != ' ' || (!squeezed_text.empty() && squeezed_text.back() != ' '))

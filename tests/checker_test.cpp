@@ -410,8 +410,9 @@ TEST(BuildTags, FollowThePresetThenTheCompiler)
 }
 
 // The runner gives a child what it asks for, or refuses in words: a named
-// file is made empty first, on Linux and on Windows alike; a child that
-// outlives its time is ended, and said to have timed out.
+// file is made empty first, on Linux and on Windows alike; each argument
+// comes whole; a child that outlives its time is ended, and said to have
+// timed out.
 TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
 {
     const build_settings::Settings& settings = build_settings::current();
@@ -458,11 +459,16 @@ TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
     EXPECT_EQ(runner::run_command(echo, "", {}).out, "kept\n");
     unsetenv("RUNNER_TEST_VARIABLE");
 #endif
-    const std::string sleeps =
-        (std::filesystem::path(settings.built_dir).parent_path() / "sleeps").string() +
+    const std::string child =
+        (std::filesystem::path(settings.built_dir).parent_path() / "runner_child").string() +
         settings.exe_suffix;
+    // Each argument reaches the child whole: on Windows, one command line
+    // that the child splits again, where a space ends an argument unquoted.
+    const std::string line_end = settings.windows ? "\r\n" : "\n";
+    EXPECT_EQ(runner::run_command({child, "two words", "one"}, "", {}).out,
+              "two words" + line_end + "one" + line_end);
     const auto start = std::chrono::steady_clock::now();
-    const runner::Run run = runner::run_command({sleeps}, "", {}, std::chrono::milliseconds(500));
+    const runner::Run run = runner::run_command({child}, "", {}, std::chrono::milliseconds(500));
     EXPECT_EQ(runner::outcome(run), "timed out");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

@@ -241,25 +241,33 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
     const pages::Record later = block("page.md:12", ran, "exit status 0");
     record.fallback_blocks.push_back(
         {later.where, later.ending, std::get<pages::PageRun>(later.shows)});
+    // C++23, a draft to the compilers, is the one mode whose build may leave
+    // the change unbuilt, where the block says so: its library may lack it.
     const struct {
+        const char* heading;
         const char* mode;
         const char* outcome;
         const char* later_screen;
         const char* failure;  // "" where it passes
     } cases[] = {
-        {"14", "built", "",
+        {"17", "14", "built", "",
          "page.md:5: the heading names C++17, and the change builds in this "
          "build's C++14"},
-        {"14", "not built", "", ""},
-        {"17", "not built", "", "the change does not build in this build's C++17"},
-        {"20", "built", "", ""},
-        {"17", "built", "run: building calldivide\nEnd of the program\n",
+        {"17", "14", "not built", "", ""},
+        {"17", "17", "not built", "", "the change does not build in this build's C++17"},
+        {"17", "20", "built", "", ""},
+        {"17", "23", "not built", "", "the change does not build in this build's C++23"},
+        {"17", "17", "built", "run: building calldivide\nEnd of the program\n",
          "page.md:12: the screen, from line 2 of the page on, differs"},
-        {"", "not built", "", ""},
-        {"", "built", "", "page.md:5: how it ended"},
+        {"17", "", "not built", "", ""},
+        {"17", "", "built", "", "page.md:5: how it ended"},
+        {"23", "23", "not built", "", ""},
+        {"23", "23", "built", "", ""},
+        {"23", "20", "built", "", "the heading names C++23, and the change builds"},
     };
     for (const auto& one : cases) {
         pages::Record tried = record;
+        tried.mode = one.heading;
         if (*one.later_screen != '\0')
             tried.fallback_blocks[0].shows.screen = one.later_screen;
         checker::Setup setup;
@@ -274,7 +282,8 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
         std::ofstream(dir / "outcome", std::ios::binary) << one.outcome;
         std::ofstream(dir / "log", std::ios::binary) << "error: no\n";
         const std::string failures = checker::failure_text(checker::check(tried, setup));
-        const std::string label = std::string("mode '") + one.mode + "', " + one.outcome;
+        const std::string label =
+            std::string("heading C++") + one.heading + ", mode '" + one.mode + "', " + one.outcome;
         if (*one.failure == '\0')
             EXPECT_EQ(failures, "") << label;
         else
@@ -401,8 +410,9 @@ TEST(BuildTags, FollowThePresetThenTheCompiler)
 }
 
 // The runner gives a child what it asks for, or refuses in words: a named
-// file is made empty first, on Linux and on Windows alike; a child that
-// outlives its time is ended, and said to have timed out.
+// file is made empty first, on Linux and on Windows alike; each argument
+// comes whole; a child that outlives its time is ended, and said to have
+// timed out.
 TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
 {
     const build_settings::Settings& settings = build_settings::current();
@@ -449,11 +459,16 @@ TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
     EXPECT_EQ(runner::run_command(echo, "", {}).out, "kept\n");
     unsetenv("RUNNER_TEST_VARIABLE");
 #endif
-    const std::string sleeps =
-        (std::filesystem::path(settings.built_dir).parent_path() / "sleeps").string() +
+    const std::string child =
+        (std::filesystem::path(settings.built_dir).parent_path() / "runner_child").string() +
         settings.exe_suffix;
+    // Each argument reaches the child whole: on Windows, one command line
+    // that the child splits again, where a space ends an argument unquoted.
+    const std::string line_end = settings.windows ? "\r\n" : "\n";
+    EXPECT_EQ(runner::run_command({child, "two words", "one"}, "", {}).out,
+              "two words" + line_end + "one" + line_end);
     const auto start = std::chrono::steady_clock::now();
-    const runner::Run run = runner::run_command({sleeps}, "", {}, std::chrono::milliseconds(500));
+    const runner::Run run = runner::run_command({child}, "", {}, std::chrono::milliseconds(500));
     EXPECT_EQ(runner::outcome(run), "timed out");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

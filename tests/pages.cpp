@@ -14,15 +14,17 @@
 //       FILE is the build's settings (support/build_settings.h). A change
 //       built from the same text with the same commands, by this same
 //       tool, is kept.
-//   pages replay --settings=FILE [PRESET...]
+//   pages replay --settings=FILE [--program=NAME] [PRESET...]
 //       runs each console block of every page as a learner does: through
 //       ./run --preset PRESET NAME (./run NAME for the plain blocks, of the
 //       default preset), on a terminal, in the project that FILE's build is
 //       of, the block's change made first with git apply and undone after,
 //       and compares what the terminal shows as the records are compared.
 //       A Windows block, which shows the run alone, is run once its change
-//       is built. Every preset a page has a block for, or those named. It
-//       changes the programs' files while it runs: run it in a clone.
+//       is built. Every program's page, or NAME's alone; every preset a
+//       page has a block for, or those named; a preset's blocks of each
+//       page side by side with other presets' of other pages. It changes
+//       the programs' files while it runs: run it in a clone.
 //
 // And what ./run asks of a page, in ./run's own words:
 //
@@ -39,6 +41,7 @@
 //       N's block, as the records compare: ./run --check PROGRAM N.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +49,7 @@
 #include <iostream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -461,116 +465,224 @@ std::string checked_both_ways(const Replay& replay, std::size_t number, const st
     return errors;
 }
 
+// One lane of the replay: the blocks one preset's build shows of one
+// program's page, run in the page's order, and what they came to.
+struct Lane {
+    std::string preset;
+    std::string program;
+    bool first_of_preset = false;  // its preset's first lane, which builds the pages' tool
+    std::string report;            // its lines, printed once every lane has ended
+    int replayed = 0;
+    int failed = 0;
+};
+
+// ./run --undo, and git's checkout behind it, take the index's lock, which
+// two at once cannot both have: the lanes take theirs one at a time.
+std::vector<std::string> undo_command(const std::string& root, const std::string& program)
+{
+    return {"flock", root + "/.git/replay.lock", root + "/run", "--undo", program};
+}
+
+// Each record of the lane's page that its preset's build takes, through
+// ./run on a terminal, as a learner runs it.
+void replay_lane(Lane& lane, const build_settings::Settings& settings)
+{
+    const std::string& root = settings.source_dir;
+    const std::string& program = lane.program;
+    const std::string tag = lane.preset == "default" ? "" : lane.preset;
+    const auto known = std::find_if(pages::known_tags().begin(), pages::known_tags().end(),
+                                    [&](const pages::Tag& one) { return one.name == tag; });
+    Replay how;
+    how.root = root;
+    how.windows = known != pages::known_tags().end() && known->windows;
+    how.run = learners_run(root, lane.preset);
+    how.program = program;
+    how.reads_input = reads_input(settings, program);
+    if (lane.first_of_preset) {
+        // The build's own pages' tool first, which ./run --try builds on
+        // first use and says so: no page's block shows it.
+        std::vector<std::string> changes_listed = how.run;
+        changes_listed.insert(changes_listed.end(), {"--try", program});
+        quietly(changes_listed, root);
+    }
+    pages::Page page;
+    std::string listing;
+    text::read_file(root + "/" + program + "/main.cpp", listing);
+    if (!pages::read_page(root + "/" + program + "/README.md", program + "/README.md", page))
+        return;  // the records' tests say it is missing
+    const std::vector<pages::Step> changes = pages::changes_of(page);
+    const std::vector<pages::Step> exercises = pages::exercises_of(page);
+    std::vector<std::string> tags;
+    if (!tag.empty())
+        tags.push_back(tag);
+    for (const pages::Record& record :
+         pages::page_records(page, program, tags, listing, program + ".lesson.")) {
+        const pages::PageRun* run = pages::run_of(record);
+        if (run == nullptr || run->tag != tag || record.unsolved)
+            continue;
+        ++lane.replayed;
+        std::vector<std::string> as_committed_run = how.run;
+        as_committed_run.push_back(program);
+        // Built as committed first: the page's first run shows no build,
+        // nor does the first use of a preset show.
+        quietly(as_committed_run, root);
+        checker::Setup setup;
+        std::string errors;
+        if (record.built_first) {
+            const std::size_t number = step_number(exercises, record.heading);
+            errors = checked_both_ways(how, number, record.diff);
+            setup.learners_command = as_committed_run;
+        }
+        else if (!record.diff.empty()) {
+            setup = change_setup(how, step_number(changes, record.heading));
+        }
+        else {
+            setup.learners_command = as_committed_run;
+        }
+        if (!setup.after_each.empty())
+            setup.after_each = undo_command(root, program);
+        setup.windows = how.windows;
+        setup.reads_input = how.reads_input;
+        setup.source_dir = root;
+        const checker::Outcome outcome = checker::check(record, setup);
+        quietly(undo_command(root, program), root);
+        if (!quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root)) {
+            errors += "./run --undo " + program + " left " + program +
+                      "/main.cpp as it is not committed\n";
+            quietly({"flock", root + "/.git/replay.lock", "git", "checkout", "--",
+                     program + "/main.cpp"},
+                    root);
+        }
+        std::string shown = "./run";
+        for (std::size_t i = 1; i < setup.learners_command.size(); ++i)
+            shown += " " + setup.learners_command[i];
+        if (checker::failed(outcome) || !errors.empty()) {
+            ++lane.failed;
+            lane.report += "pages: " + record.where + ", through " + shown + ", differs:\n" +
+                           checker::failure_text(outcome) + errors;
+        }
+        else {
+            lane.report += "pages: " + record.where + ": as " + shown + " shows it\n";
+        }
+    }
+}
+
+// Runs the lanes side by side, `workers` at a time: never two of one preset,
+// whose build folder one build at a time may use, nor two of one program,
+// whose main.cpp ./run --try changes.
+void run_side_by_side(std::vector<Lane>& lanes, std::size_t workers,
+                      const build_settings::Settings& settings)
+{
+    std::mutex mutex;
+    std::condition_variable lane_ended;
+    std::set<std::string> busy;  // presets and programs, as "preset NAME" and "program NAME"
+    std::set<std::string> presets_begun;
+    std::vector<bool> started(lanes.size(), false);
+    const auto worker = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            std::size_t next = 0;
+            bool all_started = true;
+            for (; next < lanes.size(); ++next) {
+                all_started = all_started && started[next];
+                if (!started[next] && busy.count("preset " + lanes[next].preset) == 0 &&
+                    busy.count("program " + lanes[next].program) == 0)
+                    break;
+            }
+            if (next == lanes.size()) {
+                if (all_started)
+                    return;
+                lane_ended.wait(lock);
+                continue;
+            }
+            Lane& lane = lanes[next];
+            started[next] = true;
+            lane.first_of_preset = presets_begun.insert(lane.preset).second;
+            busy.insert({"preset " + lane.preset, "program " + lane.program});
+            lock.unlock();
+            try {
+                replay_lane(lane, settings);
+            }
+            catch (const std::exception& error) {
+                ++lane.failed;
+                lane.report += "pages: " + lane.program + "/README.md, for the preset " +
+                               lane.preset + ": " + error.what() + "\n";
+            }
+            lock.lock();
+            busy.erase("preset " + lane.preset);
+            busy.erase("program " + lane.program);
+            lane_ended.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < std::min(workers, lanes.size()); ++i)
+        threads.emplace_back(worker);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 int replay(int argc, char** argv)
 {
     const std::string option = argc >= 3 ? argv[2] : "";
     if (!text::starts_with(option, "--settings=")) {
-        std::cerr << "usage: pages replay --settings=FILE [PRESET...]\n";
+        std::cerr << "usage: pages replay --settings=FILE [--program=NAME] [PRESET...]\n";
         return 2;
     }
     build_settings::Settings settings;
     if (!read_settings(option, settings))
         return 1;
     const std::string& root = settings.source_dir;
-    const auto as_committed = [&](const std::string& program) {
-        return quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
-    };
     // ./run --undo takes each program's file back as it is committed after
     // each run: a change of the user's own would go with it.
-    const auto changed =
-        std::find_if_not(settings.programs.begin(), settings.programs.end(), as_committed);
+    const auto changed = std::find_if_not(
+        settings.programs.begin(), settings.programs.end(), [&](const std::string& program) {
+            return quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
+        });
     if (changed != settings.programs.end()) {
         std::cerr << "pages: " << *changed << "/main.cpp differs from what is committed, and "
                   << "replay would undo it: run it in a clone\n";
         return 1;
     }
     std::vector<std::string> presets(argv + 3, argv + argc);
+    std::vector<std::string> programs = settings.programs;
+    if (!presets.empty() && text::starts_with(presets.front(), "--program=")) {
+        programs = {presets.front().substr(10)};
+        presets.erase(presets.begin());
+        if (std::find(settings.programs.begin(), settings.programs.end(), programs[0]) ==
+            settings.programs.end()) {
+            std::cerr << "pages: no program is named '" << programs[0] << "'\n";
+            return 2;
+        }
+    }
     if (presets.empty()) {
         presets.push_back("default");
         std::transform(pages::known_tags().begin(), pages::known_tags().end(),
                        std::back_inserter(presets), [](const pages::Tag& tag) { return tag.name; });
     }
-    int replayed = 0;
-    int failed = 0;
+    std::vector<Lane> lanes;
     for (const std::string& preset : presets) {
-        const std::string tag = preset == "default" ? "" : preset;
         const auto known = std::find_if(pages::known_tags().begin(), pages::known_tags().end(),
-                                        [&](const pages::Tag& one) { return one.name == tag; });
-        if (!tag.empty() && known == pages::known_tags().end()) {
+                                        [&](const pages::Tag& one) { return one.name == preset; });
+        if (preset != "default" && known == pages::known_tags().end()) {
             std::cerr << "pages: no block is of the preset '" << preset << "'\n";
             return 2;
         }
-        Replay how;
-        how.root = root;
-        how.windows = known != pages::known_tags().end() && known->windows;
-        how.run = learners_run(root, preset);
-        // The build's own pages' tool first, which ./run --try builds on
-        // first use and says so: no page's block shows it.
-        std::vector<std::string> changes_listed = how.run;
-        changes_listed.insert(changes_listed.end(), {"--try", settings.programs.front()});
-        quietly(changes_listed, root);
-        for (const std::string& program : settings.programs) {
-            pages::Page page;
-            std::string listing;
-            text::read_file(root + "/" + program + "/main.cpp", listing);
-            if (!pages::read_page(root + "/" + program + "/README.md", program + "/README.md",
-                                  page))
-                continue;  // the records' tests say it is missing
-            how.program = program;
-            how.reads_input = reads_input(settings, program);
-            const std::vector<pages::Step> changes = pages::changes_of(page);
-            const std::vector<pages::Step> exercises = pages::exercises_of(page);
-            std::vector<std::string> tags;
-            if (!tag.empty())
-                tags.push_back(tag);
-            for (const pages::Record& record :
-                 pages::page_records(page, program, tags, listing, program + ".lesson.")) {
-                const pages::PageRun* run = pages::run_of(record);
-                if (run == nullptr || run->tag != tag || record.unsolved)
-                    continue;
-                ++replayed;
-                std::vector<std::string> through = how.run;
-                through.push_back(program);
-                // Built as committed first: the page's first run shows no
-                // build, nor does the first use of a preset show.
-                quietly(through, root);
-                checker::Setup setup;
-                std::string errors;
-                if (record.built_first) {
-                    const std::size_t number = step_number(exercises, record.heading);
-                    errors = checked_both_ways(how, number, record.diff);
-                    setup.learners_command = through;
-                }
-                else if (!record.diff.empty()) {
-                    setup = change_setup(how, step_number(changes, record.heading));
-                }
-                else {
-                    setup.learners_command = through;
-                }
-                setup.windows = how.windows;
-                setup.reads_input = how.reads_input;
-                setup.source_dir = root;
-                const checker::Outcome outcome = checker::check(record, setup);
-                quietly({root + "/run", "--undo", program}, root);
-                if (!as_committed(program)) {
-                    errors += "./run --undo " + program + " left " + program +
-                              "/main.cpp as it is not committed\n";
-                    quietly({"git", "checkout", "--", program + "/main.cpp"}, root);
-                }
-                std::string shown = "./run";
-                for (std::size_t i = 1; i < setup.learners_command.size(); ++i)
-                    shown += " " + setup.learners_command[i];
-                if (checker::failed(outcome) || !errors.empty()) {
-                    ++failed;
-                    std::cout << "pages: " << record.where << ", through " << shown
-                              << ", differs:\n"
-                              << checker::failure_text(outcome) << errors;
-                }
-                else {
-                    std::cout << "pages: " << record.where << ": as " << shown << " shows it\n";
-                }
-            }
-        }
+        std::transform(
+            programs.begin(), programs.end(), std::back_inserter(lanes),
+            [&](const std::string& program) { return Lane{preset, program, false, "", 0, 0}; });
+    }
+    // git diff, which ./run runs to see whether a file is as committed, takes
+    // the index's lock too where it may, to write back what it learnt: here
+    // it may not, or a lane's ./run --undo would find the lock taken.
+    setenv("GIT_OPTIONAL_LOCKS", "0", 1);
+    // The lanes wait on builds, terminals and Wine more than they compute.
+    run_side_by_side(lanes, std::max(2U, std::thread::hardware_concurrency()), settings);
+    int replayed = 0;
+    int failed = 0;
+    for (const Lane& lane : lanes) {
+        std::cout << lane.report;
+        replayed += lane.replayed;
+        failed += lane.failed;
     }
     std::cout << "pages: " << replayed << " blocks replayed through ./run, " << failed
               << " differ\n";
@@ -722,8 +834,11 @@ int check_exercise(int argc, char** argv)
          pages::page_records(page, program, settings.tags, listing, program + ".lesson.")) {
         if (!record.built_first || record.unsolved || record.heading != step->heading)
             continue;
-        // The program is the learner's, as ./run built it.
+        // The program is the learner's, as ./run built it; and what is wrong
+        // with the page, such as a diff that no longer fits the learner's
+        // file, is the records' to find, not the learner's.
         record.diff.clear();
+        record.errors.clear();
         const checker::Outcome outcome = checker::check(record, setup);
         for (const checker::Difference& difference : outcome.differences)
             verdict += text::ends_with(difference.what, "how it ended")

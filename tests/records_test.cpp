@@ -8,7 +8,8 @@
 //   records_test [GoogleTest's options]   the tests
 //   records_test --installed=DIR ...      the cases alone, run on the
 //                                         programs installed in DIR, as
-//                                         the tests installed.NAME.case.CASE
+//                                         the tests installed.NAME.case.CASE,
+//                                         and one that they are DIR's
 //   records_test --write [NAME...]        writes each block of the pages (of
 //                                         the programs named, or of all)
 //                                         that differs from what this build
@@ -110,8 +111,41 @@ private:
     std::string programs_dir_;
 };
 
+// The cases run the programs of the folder they are given, each one there:
+// the build's own, or, installed, the install step's, never the build's, or a
+// case would pass unseen on a program that the install step left out.
+void register_programs_check(const checker::Build& build, const std::string& programs_dir,
+                             bool installed)
+{
+    testing::RegisterTest(
+        "install", "case.runs_the_programs_it_is_given", nullptr, nullptr, __FILE__, __LINE__,
+        [=]() -> testing::Test* {
+            struct Programs : testing::Test {
+                checker::Build build;
+                std::string dir;
+                bool installed = false;
+                void TestBody() override
+                {
+                    const std::string& built = build_settings::current().programs_dir;
+                    EXPECT_EQ(fs::equivalent(dir, built), !installed)
+                        << dir << (installed ? " is the build's own" : " is not the build's");
+                    for (const std::string& program : build.programs)
+                        EXPECT_TRUE(
+                            fs::exists(dir + "/" + program + build_settings::current().exe_suffix))
+                            << program << " is not in " << dir;
+                }
+            };
+            auto* test = new Programs;
+            test->build = build;
+            test->dir = programs_dir;
+            test->installed = installed;
+            return test;
+        });
+}
+
 void register_tests(const checker::Build& build, const std::string& programs_dir, bool installed)
 {
+    register_programs_check(build, programs_dir, installed);
     for (checker::Entry& entry : checker::suite(build)) {
         const std::string& name = entry.record.name;
         // Installed, the cases alone.

@@ -594,6 +594,12 @@ bool taken_in_mode(const pages::Record& record, const Setup& setup, bool built,
     if (record.mode.empty() || setup.mode.empty())
         return true;
     const bool older = std::stoi(setup.mode) < std::stoi(record.mode);
+    // C++23 is a draft to these compilers, whose libraries may lack what it
+    // adds (libstdc++ 12 gives clang++ 14 no std::expected): a build in it
+    // may leave such a change unbuilt where the block it takes says so, the
+    // compiler's words being those of the block's own mode.
+    if (!older && !built && record.mode == "23" && record.ending == "not built")
+        return false;
     if (older == built) {
         outcome.errors.push_back(record.where + ": the heading names C++" + record.mode +
                                  ", and the change " + (built ? "builds" : "does not build") +

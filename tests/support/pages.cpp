@@ -187,19 +187,33 @@ private:
     void read_links(const std::string& line)
     {
         const std::string prose = outside_code(line);
+        std::size_t after_last = 0;  // where the text of the line's next link may start
         for (std::size_t at = prose.find("]("); at != std::string::npos;
              at = prose.find("](", at)) {
             const std::size_t end = prose.find(')', at + 2);
             if (end == std::string::npos)
                 break;
             const std::string target = prose.substr(at + 2, end - at - 2);
+            const std::size_t open = prose.rfind('[', at);
+            const std::string shown =
+                open != std::string::npos && open >= after_last
+                    ? prose.substr(open + 1, at - open - 1)
+                    : open_link_text_ + " " + prose.substr(after_last, at - after_last);
             if (!has_scheme(target))
-                page_.links.emplace_back(number_, target);
+                page_.links.push_back({number_, target, shown});
             at = end;
+            after_last = end + 1;
         }
+        // A link's text that the line opens and the next one closes.
+        const std::size_t open = prose.rfind('[');
+        open_link_text_ = open != std::string::npos && open >= after_last &&
+                                  prose.find(']', open) == std::string::npos
+                              ? prose.substr(open + 1)
+                              : "";
     }
 
     Page& page_;
+    std::string open_link_text_;
     std::string heading_;
     int heading_line_ = 0;
     std::string part_;  // the level-2 heading the lines stand under
@@ -288,7 +302,14 @@ bool digits(const std::string& text)
 
 // The counts of a hunk's header, "@@ -START[,COUNT] +START[,COUNT] @@": a count
 // left out is 1. False for a line of another form.
-bool hunk_counts(const std::string& line, int& old_count, int& new_count)
+// A hunk's header, "@@ -START,COUNT +START,COUNT @@": where its lines stand
+// in the file before and after, and how many there are.
+struct Hunk {
+    int starts[2] = {0, 0};
+    int counts[2] = {0, 0};
+};
+
+bool hunk_header(const std::string& line, Hunk& hunk)
 {
     const std::size_t end = line.find(" @@", 3);
     if (!text::starts_with(line, "@@ -") || end == std::string::npos)
@@ -297,7 +318,6 @@ bool hunk_counts(const std::string& line, int& old_count, int& new_count)
     const std::size_t plus = ranges.find(" +");
     if (plus == std::string::npos)
         return false;
-    int* counts[] = {&old_count, &new_count};
     const std::string range[] = {ranges.substr(0, plus), ranges.substr(plus + 2)};
     for (int i = 0; i < 2; ++i) {
         const std::size_t comma = range[i].find(',');
@@ -305,44 +325,66 @@ bool hunk_counts(const std::string& line, int& old_count, int& new_count)
         const std::string count = comma == std::string::npos ? "1" : range[i].substr(comma + 1);
         if (!digits(start) || !digits(count))
             return false;
-        *counts[i] = std::stoi(count);
+        hunk.starts[i] = std::stoi(start);
+        hunk.counts[i] = std::stoi(count);
     }
     return true;
 }
 
 }  // namespace
 
-std::string hunk_errors(const std::string& diff)
+std::string hunk_errors(const std::string& diff, const std::string& listing)
 {
     std::string errors;
     std::string header;
-    int want_old = 0, want_new = 0, old_lines = 0, new_lines = 0;
+    Hunk hunk;
+    int old_lines = 0, new_lines = 0;
+    // Where the next hunk's lines stand after the change: the lines that
+    // the hunks before it added, less those they took away.
+    int moved = 0;
+    bool in_place = true;
+    const std::vector<std::string> file = text::lines_of(listing);
     std::vector<std::string> lines = text::lines_of(diff);
     lines.push_back("@@ end");
     for (const std::string& line : lines) {
         if (text::starts_with(line, "@@ ")) {
-            if (!header.empty() && (old_lines != want_old || new_lines != want_new))
-                errors += "the hunk '" + header + "' counts " + std::to_string(want_old) +
-                          " old and " + std::to_string(want_new) +
+            if (!header.empty() && (old_lines != hunk.counts[0] || new_lines != hunk.counts[1]))
+                errors += "the hunk '" + header + "' counts " + std::to_string(hunk.counts[0]) +
+                          " old and " + std::to_string(hunk.counts[1]) +
                           " new lines, and its body holds " + std::to_string(old_lines) + " and " +
                           std::to_string(new_lines) + "\n";
+            else if (!header.empty() && !in_place)
+                errors += "the hunk '" + header + "' stands elsewhere in the file: git apply " +
+                          "would take it at an offset, and a learner's editor shows other lines\n";
+            else if (!header.empty() && hunk.starts[1] != hunk.starts[0] + moved)
+                errors += "the hunk '" + header + "' starts at line " +
+                          std::to_string(hunk.starts[1]) + " of the changed file, where the " +
+                          "hunks before it put line " + std::to_string(hunk.starts[0]) + " at " +
+                          std::to_string(hunk.starts[0] + moved) + "\n";
+            if (!header.empty())
+                moved += hunk.counts[1] - hunk.counts[0];
             header.clear();
-            if (hunk_counts(line, want_old, want_new)) {
+            if (hunk_header(line, hunk)) {
                 header = line;
                 old_lines = new_lines = 0;
+                in_place = true;
             }
         }
         else if (header.empty()) {
         }
-        else if (text::starts_with(line, "-")) {
-            ++old_lines;
-        }
         else if (text::starts_with(line, "+")) {
             ++new_lines;
         }
-        else if (line.empty() || line[0] == ' ') {
+        else if (text::starts_with(line, "-") || line.empty() || line[0] == ' ') {
+            // The file's line that this one of the hunk's stands for, from 1.
+            const int at = hunk.starts[0] + old_lines;
+            const std::string old_text = line.empty() ? "" : line.substr(1);
+            if (!listing.empty() && (at < 1 || at > static_cast<int>(file.size()) ||
+                                     file[static_cast<std::size_t>(at - 1)] != old_text))
+                in_place = false;
             ++old_lines;
-            ++new_lines;
+            if (!text::starts_with(line, "-"))
+                ++new_lines;
         }
     }
     return errors;
@@ -352,7 +394,9 @@ std::string link_errors(const Page& page)
 {
     std::string errors;
     const fs::path folder = fs::path(page.path).parent_path();
-    for (const auto& [line, target] : page.links) {
+    for (const Link& link : page.links) {
+        const int line = link.line;
+        const std::string& target = link.target;
         const std::size_t hash = target.find('#');
         const std::string file = target.substr(0, hash);
         const std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
@@ -369,8 +413,15 @@ std::string link_errors(const Page& page)
             for (const std::string& one : text::lines_of(text))
                 if (is_heading(one) && heading_anchor(one.substr(one.find(' ') + 1)) == anchor)
                     found = true;
+            // What the reader clicks names where they land: a link to an
+            // existing but other heading is seen.
+            std::string shown = link.text;
+            shown.erase(0, shown.find_first_not_of(' '));
             if (!found)
                 errors += at + "#" + anchor + " lands on no heading there\n";
+            else if (heading_anchor(shown) != anchor)
+                errors += at + "#" + anchor + " shows '" + shown +
+                          "', which is not the heading it lands on\n";
         }
     }
     for (const auto& [line, form] : page.unread_links)
@@ -496,6 +547,13 @@ Record run_record(const std::map<std::string, const Block*>& run,
         if (run.count(tag))
             taken.push_back(tag);
     taken.push_back("");
+    // After them, for a build in the heading's mode, the block of the preset
+    // that builds every program in that mode: the one run of the change that
+    // a page may have where no preset of ./run's own mode builds it.
+    for (const Tag& tag : known_tags())
+        if (!mode.empty() && tag.standard == mode && run.count(tag.name) != 0 &&
+            std::find(taken.begin(), taken.end(), tag.name) == taken.end())
+            taken.push_back(tag.name);
     Record base;
     base.program = program;
     base.name = name;
@@ -568,31 +626,134 @@ std::string squeezed(const std::string& text)
     return out;
 }
 
-// A statement that the prose of a change quotes, a code span ending in ;
-// such as `throw e;`, is the program's: it must stand in main.cpp or in the
-// section's diff, or the prose speaks of code that the change does not make.
+// Whether a code span of the prose is a statement, ending in ;, or a call
+// with a value of its own, as `handler(5)` or `f('x')`: code the program or
+// a change must hold. A call with a name for what it passes (`f(t)`), a
+// name alone, a specification (`throw(int)`) are mentions.
+bool is_statement_or_call(const std::string& span)
+{
+    if (text::ends_with(span, ";"))
+        return true;
+    const std::size_t open = span.find('(');
+    if (open == 0 || open == std::string::npos || span.back() != ')')
+        return false;
+    const std::string name = span.substr(0, open);
+    const std::string value = span.substr(open + 1, span.size() - open - 2);
+    const bool named = std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == ':';
+    });
+    const bool literal =
+        !value.empty() && (std::isdigit(static_cast<unsigned char>(value[0])) != 0 ||
+                           value[0] == '\'' || value[0] == '"');
+    return named && name != "throw" && name != "noexcept" && literal;
+}
+
 std::string statement_errors(const Page& page, const std::string& program,
                              const std::string& listing)
 {
-    std::map<int, std::string> changed;  // each section's diff, its lines' text
+    std::string changed;  // the lines of every diff of the page, but their headers
     for (const Block& block : page.blocks)
         if (block.kind == "diff")
             for (const std::string& line : text::lines_of(block.text))
                 if (!text::starts_with(line, "@@") && !text::starts_with(line, "--- ") &&
                     !text::starts_with(line, "+++ ") && !line.empty())
-                    changed[block.heading_line] += line.substr(1) + "\n";
-    const std::string code = squeezed(listing);
+                    changed += line.substr(1) + "\n";
+    const std::string code = squeezed(listing) + "\n" + squeezed(changed);
     std::string errors;
     for (const Span& span : page.spans) {
         const std::string statement = squeezed(span.text);
-        const auto diff = changed.find(span.heading_line);
-        if (diff == changed.end() || !text::ends_with(statement, ";") ||
-            code.find(statement) != std::string::npos ||
-            squeezed(diff->second).find(statement) != std::string::npos)
+        if (!is_statement_or_call(statement) || code.find(statement) != std::string::npos)
             continue;
         errors += page.shown + ":" + std::to_string(span.line) + ": `" + statement +
-                  "` is a statement of the prose that neither " + program +
-                  "/main.cpp nor the section's diff holds\n";
+                  "` is code of the prose that neither " + program +
+                  "/main.cpp nor a diff of the page holds\n";
+    }
+    return errors;
+}
+
+// The status a console block shows its run ending with, as ./run or cmd
+// gives it: 0 where ./run adds no line, 1 for a program not built; -1 for a
+// signal, which ends no run with a status.
+int shown_status(const Block& block)
+{
+    const std::vector<std::string> lines = text::lines_of(block.text);
+    if (lines.empty())
+        return -1;
+    const std::string& last = lines.back();
+    if (block.kind == "console mingw")
+        return digits(last) || (last.size() > 1 && last[0] == '-' && digits(last.substr(1)))
+                   ? std::stoi(last)
+                   : -1;
+    const std::size_t own = last.find(": ", 5);  // after "run: NAME"
+    if (!text::starts_with(last, "run: ") || own == std::string::npos)
+        return 0;
+    const std::string ending = last.substr(own + 2);
+    if (ending == "not built")
+        return 1;
+    if (text::starts_with(ending, "exit status ") && digits(ending.substr(12)))
+        return std::stoi(ending.substr(12));
+    return text::starts_with(ending, "signal ") ? -1 : 0;
+}
+
+// A status the prose of a section gives a run, "exits with status N" or
+// "ends with exit status N", must be what a console block of that section
+// shows: the prose then speaks of a run the page checks.
+std::string status_errors(const Page& page)
+{
+    std::string raw;
+    if (!text::read_file(page.path, raw))
+        return "";
+    std::map<int, std::string> prose;  // each section's prose, by its heading's line
+    int heading = 0;
+    bool fenced = false;
+    const std::vector<std::string> lines = text::lines_of(raw);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (text::starts_with(line, "```")) {
+            fenced = !fenced;
+            continue;
+        }
+        if (fenced)
+            continue;
+        if (text::starts_with(line, "#")) {
+            heading = static_cast<int>(i) + 1;
+            continue;
+        }
+        prose[heading] += line + " ";
+    }
+    std::string errors;
+    for (const auto& section_prose : prose) {
+        // A structured binding, which a lambda may not name before C++20.
+        const int section = section_prose.first;
+        const std::string& text_of = section_prose.second;
+        std::string squeezed_text;
+        for (char c : text_of)
+            if (c != ' ' || (!squeezed_text.empty() && squeezed_text.back() != ' '))
+                squeezed_text += c;
+        for (const std::string& said :
+             {std::string("exits with status "), std::string("ends with exit status "),
+              std::string("with exit status ")}) {
+            for (std::size_t at = squeezed_text.find(said); at != std::string::npos;
+                 at = squeezed_text.find(said, at + 1)) {
+                std::size_t end = at + said.size();
+                while (end < squeezed_text.size() &&
+                       std::isdigit(static_cast<unsigned char>(squeezed_text[end])) != 0)
+                    ++end;
+                if (end == at + said.size())
+                    continue;
+                const int status = std::stoi(squeezed_text.substr(at + said.size()));
+                const bool shown =
+                    std::any_of(page.blocks.begin(), page.blocks.end(), [&](const Block& block) {
+                        return block.heading_line == section &&
+                               text::starts_with(block.kind, "console") &&
+                               shown_status(block) == status;
+                    });
+                if (!shown)
+                    errors += page.shown + ":" + std::to_string(section) + ": '" +
+                              squeezed_text.substr(at, end - at) +
+                              "': no console block of the section shows a run ending so\n";
+            }
+        }
     }
     return errors;
 }
@@ -671,6 +832,7 @@ public:
     {
         finish_section();
         page_errors_ += statement_errors(page_, program_, listing_);
+        page_errors_ += status_errors(page_);
         if (page_errors_.empty())
             return records_;
         if (records_.empty()) {
@@ -738,7 +900,7 @@ private:
         unchecked_diff_ = &block;
         if (had_diff)
             return "a second diff in one section";
-        const std::string wrong = hunk_errors(diff_);
+        const std::string wrong = hunk_errors(diff_, listing_);
         return wrong.empty() ? "" : wrong.substr(0, wrong.size() - 1);
     }
 

@@ -40,6 +40,14 @@ struct Span {
     int heading_line = 0;
 };
 
+// A link of the prose, [text](target): its line, where it lands, and the
+// text it shows, which may begin on the line before.
+struct Link {
+    int line = 0;
+    std::string target;
+    std::string text;
+};
+
 // A page as a rendered page shows it: its blocks, its links and code spans
 // (outside the blocks) and what a renderer would show otherwise than the
 // blocks read, each problem as "LINE: what".
@@ -47,7 +55,7 @@ struct Page {
     std::string path;
     std::string shown;  // the path as a failure names it
     std::vector<Block> blocks;
-    std::vector<std::pair<int, std::string>> links;
+    std::vector<Link> links;
     // Links of a form the checker does not follow, refused: their lines and
     // forms, such as a reference-style link.
     std::vector<std::pair<int, std::string>> unread_links;
@@ -85,10 +93,12 @@ std::string test_name(const std::string& heading);
 // of C++11, 14, 17, 20, 23 is refused.
 std::string heading_mode(const std::string& heading, std::string& error);
 
-// What is wrong with the hunks of a diff: each hunk whose header does not
-// count the lines its body holds, a line each. git apply reads a hunk as
-// long as its header says, so a line more after it is never applied.
-std::string hunk_errors(const std::string& diff);
+// What is wrong with the hunks of a diff of `listing`: each hunk whose
+// header does not count the lines its body holds, or does not stand where
+// its lines stand in the file, a line each. git apply reads a hunk as long
+// as its header says, so a line more after it is never applied; and it takes
+// a hunk found elsewhere at an offset, where the learner's lines are others.
+std::string hunk_errors(const std::string& diff, const std::string& listing);
 
 // A line for each link of the page that lands on no file, or on no heading
 // of the page it names, and for each link of a form it does not follow, which is refused.

@@ -118,7 +118,10 @@ Ends terminal_ends()
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         fail("posix_openpt");
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (ptsname_r(master, name, sizeof name) != 0)
+        fail("ptsname");
+    const int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0)
         fail("ptsname");
     return {terminal, master};

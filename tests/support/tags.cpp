@@ -16,6 +16,7 @@ const std::vector<Tag>& known_tags()
         {"mingw", "", false, true, ""},
         {"cxx17", "", false, false, "17"},
         {"libcxx-cxx17", "", false, false, "17"},
+        {"cxx23", "", false, false, "23"},
     };
     return tags;
 }

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -114,33 +115,35 @@ private:
 // The cases run the programs of the folder they are given, each one there:
 // the build's own, or, installed, the install step's, never the build's, or a
 // case would pass unseen on a program that the install step left out.
+class ProgramsTest : public testing::Test {
+public:
+    ProgramsTest(checker::Build build, std::string dir, bool installed)
+        : build_(std::move(build)), dir_(std::move(dir)), installed_(installed)
+    {
+    }
+
+    void TestBody() override
+    {
+        const build_settings::Settings& settings = build_settings::current();
+        EXPECT_EQ(fs::equivalent(dir_, settings.programs_dir), !installed_)
+            << dir_ << (installed_ ? " is the build's own" : " is not the build's");
+        for (const std::string& program : build_.programs)
+            EXPECT_TRUE(fs::exists(dir_ + "/" + program + settings.exe_suffix))
+                << program << " is not in " << dir_;
+    }
+
+private:
+    checker::Build build_;
+    std::string dir_;
+    bool installed_;
+};
+
 void register_programs_check(const checker::Build& build, const std::string& programs_dir,
                              bool installed)
 {
     testing::RegisterTest(
         "install", "case.runs_the_programs_it_is_given", nullptr, nullptr, __FILE__, __LINE__,
-        [=]() -> testing::Test* {
-            struct Programs : testing::Test {
-                checker::Build build;
-                std::string dir;
-                bool installed = false;
-                void TestBody() override
-                {
-                    const std::string& built = build_settings::current().programs_dir;
-                    EXPECT_EQ(fs::equivalent(dir, built), !installed)
-                        << dir << (installed ? " is the build's own" : " is not the build's");
-                    for (const std::string& program : build.programs)
-                        EXPECT_TRUE(
-                            fs::exists(dir + "/" + program + build_settings::current().exe_suffix))
-                            << program << " is not in " << dir;
-                }
-            };
-            auto* test = new Programs;
-            test->build = build;
-            test->dir = programs_dir;
-            test->installed = installed;
-            return test;
-        });
+        [=]() -> testing::Test* { return new ProgramsTest(build, programs_dir, installed); });
 }
 
 void register_tests(const checker::Build& build, const std::string& programs_dir, bool installed)

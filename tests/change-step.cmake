@@ -38,7 +38,11 @@ execute_process(COMMAND ${command} OUTPUT_VARIABLE said ERROR_VARIABLE said RESU
 if(NOT status MATCHES "^[0-9]+$")
   message(FATAL_ERROR "the ${step} command of ${folder} did not run: ${status}")
 endif()
+# A launcher such as ccache may give the compiler the file's path relative to
+# the folder the command runs in, which this script is run in.
+file(RELATIVE_PATH relative ${CMAKE_CURRENT_BINARY_DIR} ${folder}/tree)
 string(REPLACE "${folder}/tree/" "" said "${said}")
+string(REPLACE "${relative}/" "" said "${said}")
 if(step STREQUAL "compile")
   file(WRITE ${folder}/compile.log "${said}")
   if(status EQUAL 0)

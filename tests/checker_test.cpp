@@ -55,7 +55,7 @@ TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
     EXPECT_NE(checker::fixture_verdict(differing, "x.md", "standard error"), "");
 }
 
-// The build step leaves each change with the key of the text it was built
+// The pages' tool leaves each change with the key of the text it was made
 // from: a record whose diff or program changed since is not run on the old
 // build, and says what to do.
 TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)

@@ -1,8 +1,8 @@
-# The records' test binary, records_test, and the build step that builds the
-# lessons' changes ahead of it, with the pages' tool that runs on the machine
-# that builds (tests/pages.cpp). The records themselves are read by the C++
-# code in support/: pages.cpp reads a page, suite.cpp lists every record,
-# check.cpp checks one.
+# The records' test binary, records_test, and the lessons' changes that its
+# records run: made by the pages' tool, which runs on the machine that builds
+# (tests/pages.cpp), and built ahead of it as targets of their own. The
+# records themselves are read by the C++ code in support/: pages.cpp reads a
+# page, suite.cpp lists every record, check.cpp checks one.
 
 set(PRESET "" CACHE STRING "The configure preset this build was made with, for the tests that prove it")
 

@@ -696,8 +696,8 @@ TEST(WritePages, WritesEachBlockInItsPlace)
 // is left as it was, with what the build made of it, and the list is not
 // written again, so that nothing is compiled or configured again; a diff or
 // a program's file changed is a change of its own, in a new folder, and the
-// old one goes; a diff that does not apply is no target, and its folder says
-// why.
+// old one goes once no list has it; a diff that does not apply is no target,
+// and its folder says why.
 TEST(ChangeMade, IsMadeOnceAndListedForTheBuild)
 {
     const Tree tree("change_made");
@@ -751,11 +751,13 @@ TEST(ChangeMade, IsMadeOnceAndListedForTheBuild)
     const std::vector<std::string> diff_changed = made();
     ASSERT_EQ(diff_changed.size(), 1U);
     EXPECT_NE(diff_changed, first);
-    EXPECT_FALSE(std::filesystem::exists(folder)) << "the change no record has is kept";
+    // The build that the old list configured still builds the old change.
+    EXPECT_TRUE(std::filesystem::exists(source)) << "the change of the list before is gone";
     std::ofstream(tree.dir() / "tree" / "trydivide" / "main.cpp", std::ios::app) << "// more\n";
     const std::vector<std::string> listing_changed = made();
     ASSERT_EQ(listing_changed.size(), 1U);
     EXPECT_NE(listing_changed, diff_changed);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "a change no list has is kept";
     EXPECT_TRUE(text::ends_with(
         tree.read("built/" + listing_changed[0] + "/tree/trydivide/main.cpp"), "// more\n"));
 }

@@ -231,17 +231,23 @@ int write_changes(int argc, char** argv)
         std::cerr << "pages: " << failure << "\n";
         return 1;
     }
-    // Changes no record has any more are gone with it.
-    for (const auto& entry : fs::directory_iterator(out))
-        if (entry.is_directory() && changes.count(entry.path().filename().string()) == 0)
-            fs::remove_all(entry.path());
     std::string list = "# The lessons' changes that the pages' tool made, for the build to "
                        "compile: written by\n# pages write-changes, read by tests/records.cmake.\n";
     for (std::size_t n = 0; n < work.size(); ++n)
         if (made[n] != 0)
             list += "lesson_change(" + work[n]->second.program + " " + work[n]->first + ")\n";
     std::string listed;
-    if (!text::read_file(out + "/changes.cmake", listed) || listed != list)
+    text::read_file(out + "/changes.cmake", listed);
+    // Changes no record has any more are gone with it, but for those of the
+    // list the build was configured with: the build that runs this tool
+    // still builds their targets, from their folders.
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() && changes.count(name) == 0 &&
+            listed.find(" " + name + ")\n") == std::string::npos)
+            fs::remove_all(entry.path());
+    }
+    if (listed != list)
         std::ofstream(out + "/changes.cmake", std::ios::binary) << list;
     return 0;
 }

@@ -113,16 +113,15 @@ file(MD5 ${change_list} configured_changes)
 
 # lesson_change(PROGRAM FOLDER): the change to PROGRAM's file that
 # built/FOLDER/tree holds, as the target FOLDER, whose program is
-# built/FOLDER/PROGRAM. It is
-# made by add_program, as the program's target is, in the same folder, and
-# then takes every property the program's target was given after: so it is
-# compiled and linked with the program's mode, definitions, options,
-# warnings made errors and compiler launcher, by CMake's own rules. Its
-# compile and link commands run under change-step.cmake, which keeps what
-# the compiler says in built/FOLDER/log, for the records to compare, and
-# makes a change that does not compile no failure of the build. Called from
-# built/changes.cmake at the end of the project's CMakeLists.txt, once every
-# program's target has all it is given.
+# built/FOLDER/PROGRAM. It is made by add_program, as the program's target
+# is, in the same folder, and then takes every property the program's target
+# was given after: so it is compiled and linked with the program's mode,
+# definitions, options, warnings made errors and compiler launcher, by
+# CMake's own rules. Its compile and link commands run under
+# change-step.cmake, which keeps what the compiler says in built/FOLDER/log,
+# for the records to compare, and makes a change that does not compile no
+# failure of the build. Called from built/changes.cmake at the end of the
+# project's CMakeLists.txt, once every program's target has all it is given.
 function(lesson_change program folder)
   set(dir ${PROJECT_BINARY_DIR}/tests/built/${folder})
   set(source ${dir}/tree/${program}/main.cpp)

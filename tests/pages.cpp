@@ -121,10 +121,10 @@ runner::Run apply_change(const std::string& diff, const std::string& dir)
 
 // Makes one change in its folder, unless the folder holds it already: the
 // program's file with the diff applied, as tree/PROGRAM/main.cpp there, as
-// in the project, and the
-// key of what it was made from; where the diff does not apply, git's words
-// as its log and "not applied" as its outcome, for the records to say. True
-// where the folder holds a change for the build to compile.
+// in the project, and the key of what it was made from; where the diff does
+// not apply, git's words as its log and "not applied" as its outcome, for
+// the records to say. True where the folder holds a change for the build to
+// compile.
 bool make_change(const std::string& dir, const pages::Record& record, const std::string& listing)
 {
     const std::string key = checker::source_key(record.diff, listing);
@@ -215,7 +215,7 @@ int write_changes(int argc, char** argv)
                 try {
                     const pages::Record& record = work[n]->second;
                     made[n] =
-                        make_change(out + "/" + work[n]->first, record, listings[record.program])
+                        make_change(out + "/" + work[n]->first, record, listings.at(record.program))
                             ? 1
                             : 0;
                 }

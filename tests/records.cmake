@@ -138,9 +138,11 @@ function(lesson_change program folder)
     endif()
   endforeach()
   set(step "\"${CMAKE_COMMAND}\" -P \"${PROJECT_SOURCE_DIR}/tests/change-step.cmake\" \"${dir}\"")
-  # The folder alone, in every configuration; its code is the lesson's, not
-  # the project's, for the static checks.
-  set_target_properties(${folder} PROPERTIES OUTPUT_NAME ${program} RUNTIME_OUTPUT_DIRECTORY $<1:${dir}>
+  # The folder alone, in every configuration, for what a link writes too (a
+  # Windows program's import library); its code is the lesson's, not the
+  # project's, for the static checks.
+  set_target_properties(${folder} PROPERTIES OUTPUT_NAME ${program}
+    RUNTIME_OUTPUT_DIRECTORY $<1:${dir}> ARCHIVE_OUTPUT_DIRECTORY $<1:${dir}>
     EXPORT_COMPILE_COMMANDS OFF RULE_LAUNCH_COMPILE "${step} compile --" RULE_LAUNCH_LINK "${step} link --")
   add_dependencies(${folder} lesson_changes)
 endfunction()

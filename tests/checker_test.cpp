@@ -56,8 +56,9 @@ TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
 }
 
 // The pages' tool leaves each change with the key of the text it was made
-// from: a record whose diff or program changed since is not run on the old
-// build, and says what to do.
+// from, and the build its outcome: a record whose diff or program changed
+// since, or whose change is not compiled yet, is not run, and says what to
+// do.
 TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
 {
     // In the build's own folder: two builds testing at once do not meet.
@@ -92,6 +93,12 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
         EXPECT_EQ(failures.find("the diff does not apply") != std::string::npos, current)
             << failures;
     }
+    // Made from the text at hand, and not compiled yet: no outcome.
+    std::filesystem::remove(dir / "outcome");
+    const std::string failures = checker::failure_text(checker::check(record, setup));
+    EXPECT_NE(failures.find("is not built as the page and calldivide/main.cpp now have it"),
+              std::string::npos)
+        << failures;
     std::filesystem::remove_all(dir);
 }
 
@@ -656,7 +663,7 @@ TEST(WritePages, WritesEachBlockInItsPlace)
                               "echo 'End of program'\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     std::ofstream(tree.dir() / "built" / folder / "outcome") << "built";
-    std::ofstream(tree.dir() / "built" / folder / "log");
+    std::ofstream(tree.dir() / "built" / folder / "log") << "";
     // The pages of the programs named alone, then all.
     const runner::Run one = tree.run({"records_test", "{settings}", "--write", "calldivide"});
     EXPECT_EQ(runner::outcome(one), "exit status 0") << one.out;

@@ -128,9 +128,11 @@ runner::Run apply_change(const std::string& diff, const std::string& dir)
 bool make_change(const std::string& dir, const pages::Record& record, const std::string& listing)
 {
     const std::string key = checker::source_key(record.diff, listing);
-    std::string stored, outcome;
-    if (text::read_file(dir + "/source-key", stored) && stored == key)
+    std::string stored;
+    if (text::read_file(dir + "/source-key", stored) && stored == key) {
+        std::string outcome;
         return !text::read_file(dir + "/outcome", outcome) || outcome != "not applied";
+    }
     fs::remove_all(dir);
     const std::string tree = dir + "/tree";
     fs::create_directories(tree + "/" + record.program);
@@ -200,9 +202,10 @@ int write_changes(int argc, char** argv)
         changes.emplace(checker::change_folder(record, listings[record.program]), record);
     }
     // Each change on a thread of its own, as many at once as there are cores.
-    std::vector<std::pair<const std::string, pages::Record>*> work;
-    for (auto& change : changes)
-        work.push_back(&change);
+    std::vector<const std::pair<const std::string, pages::Record>*> work;
+    work.reserve(changes.size());
+    std::transform(changes.begin(), changes.end(), std::back_inserter(work),
+                   [](const auto& change) { return &change; });
     std::vector<char> made(work.size(), 0);
     std::atomic<std::size_t> next{0};
     std::string failure;

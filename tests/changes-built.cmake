@@ -1,5 +1,5 @@
 # cmake -DLIST=FILE -DCONFIGURED=MD5 -DBUILD=DIR -DCONFIG=CONFIG -DJOBS=N -P changes-built.cmake
-# The test lessons.changes_built: the build step built every change of the
+# The test changes.built: the build step built every change of the
 # list the build was configured with, whose MD5 is CONFIGURED; where the
 # pages' tool has listed others since (a fresh build's first, a page's new
 # change), the build is built again, which configures it again first, and

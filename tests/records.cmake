@@ -93,7 +93,7 @@ list(TRANSFORM program_files APPEND /main.cpp)
 # built/changes.cmake, which the build then reads: each is a target of its
 # own, made as its program's target is (lesson_change), built with the
 # programs. A change the list names since the build was configured is built
-# by the test lessons.changes_built, which configures the build again first.
+# by the test changes.built, which configures the build again first.
 list(JOIN PROGRAMS "," program_list)
 list(JOIN PROGRAMS_READING_INPUT "," reading_list)
 set(built ${CMAKE_CURRENT_BINARY_DIR}/built)
@@ -149,16 +149,18 @@ endfunction()
 # The call's words are read when it runs, in the project's folder.
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL include ${PROJECT_BINARY_DIR}/tests/built/changes.cmake)
 # Before any record runs, the changes the list names since the build was
-# configured: the records' tests come after this one.
+# configured: the records' tests come after this one, which is named as no
+# kind of record is, so that a run that leaves out one kind (ctest -E
+# lesson) still builds the changes the others run.
 cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 if(jobs GREATER 8)
   set(jobs 8)
 endif()
-add_test(NAME lessons.changes_built COMMAND ${CMAKE_COMMAND} -DLIST=${change_list}
+add_test(NAME changes.built COMMAND ${CMAKE_COMMAND} -DLIST=${change_list}
   -DCONFIGURED=${configured_changes} -DBUILD=${PROJECT_BINARY_DIR} -DCONFIG=$<CONFIG> -DJOBS=${jobs}
   -P ${CMAKE_CURRENT_SOURCE_DIR}/changes-built.cmake)
-set_tests_properties(lessons.changes_built PROPERTIES TIMEOUT ${test_timeout})
-set(after_changes DEPENDS lessons.changes_built)
+set_tests_properties(changes.built PROPERTIES TIMEOUT ${test_timeout})
+set(after_changes DEPENDS changes.built)
 
 # What the tests are told of this build (support/build_settings.h), in a
 # plain file beside the test binaries that they read when they run: a value

@@ -25,12 +25,13 @@ foreach(line IN LISTS lines)
   elseif(line MATCHES "^  ([^ ]+)")
     set(name ${suite}.${CMAKE_MATCH_1})
     add_test(${name} ${checker} --settings=${settings} --gtest_filter=${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} DEPENDS changes.built)
     # The cases again, on the installed programs: those that the checker
     # runs with the option that names them.
     if(installed AND name MATCHES "\\.case\\.")
       add_test(installed.${name} ${checker} --settings=${settings} ${installed} --gtest_filter=${name})
-      set_tests_properties(installed.${name} PROPERTIES TIMEOUT ${timeout} FIXTURES_REQUIRED installed)
+      set_tests_properties(installed.${name} PROPERTIES TIMEOUT ${timeout} FIXTURES_REQUIRED installed
+        DEPENDS changes.built)
     endif()
   endif()
 endforeach()

@@ -1,6 +1,7 @@
 // The checker's own mechanism, where no fixture page can show it: how a
 // fixture's outcome is judged, and a change that the build step has not
 // built as the page now has it.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -54,9 +55,10 @@ TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
     EXPECT_NE(checker::fixture_verdict(differing, "x.md", "standard error"), "");
 }
 
-// The build step leaves each change with the key of the text it was built
-// from: a record whose diff or program changed since is not run on the old
-// build, and says what to do.
+// The pages' tool leaves each change with the key of the text it was made
+// from, and the build its outcome: a record whose diff or program changed
+// since, or whose change is not compiled yet, is not run, and says what to
+// do.
 TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
 {
     // In the build's own folder: two builds testing at once do not meet.
@@ -91,6 +93,12 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
         EXPECT_EQ(failures.find("the diff does not apply") != std::string::npos, current)
             << failures;
     }
+    // Made from the text at hand, and not compiled yet: no outcome.
+    std::filesystem::remove(dir / "outcome");
+    const std::string failures = checker::failure_text(checker::check(record, setup));
+    EXPECT_NE(failures.find("is not built as the page and calldivide/main.cpp now have it"),
+              std::string::npos)
+        << failures;
     std::filesystem::remove_all(dir);
 }
 
@@ -302,8 +310,7 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
         "reading_input=a\npreset=libcxx-cxx17\ncompiler=Clang\nwarnings_as_errors=false\n"
         "suite_tests=records\nlauncher=valgrind|--a=1,2\n"
         "leaks_program=\nbuilt_dir=/p/build/tests/built\nwindows=false\n"
-        "checker_fixtures=true\ncompile_commands=/p/build/compile_commands.json\n"
-        "compiler_launcher=\nlink=c++|-o|{out}|{object}\nother_mode=true\ncxx_standard=17\n";
+        "checker_fixtures=true\nother_mode=true\ncxx_standard=17\n";
     build_settings::Settings settings;
     ASSERT_EQ(build_settings::parse(whole, settings), "");
     EXPECT_EQ(settings.programs, (std::vector<std::string>{"a", "b"}));
@@ -314,14 +321,13 @@ TEST(BuildSettings, AreReadOnlyFromAWholeFile)
     EXPECT_EQ(settings.cxx_standard, "17");
     EXPECT_EQ(settings.tags, (std::vector<std::string>{"libcxx-cxx17", "libcxx", "strict-clang"}));
     EXPECT_FALSE(settings.windows);
-    EXPECT_EQ(settings.link, (std::vector<std::string>{"c++", "-o", "{out}", "{object}"}));
     const struct {
         std::string text;
         const char* error;
     } wrong[] = {
-        {whole + "preset=libcxx\n", "line 20 sets preset a second time"},
-        {whole + "launcher\n", "line 20 is no NAME=VALUE: 'launcher'"},
-        {whole + "=x\n", "line 20 is no NAME=VALUE: '=x'"},
+        {whole + "preset=libcxx\n", "line 17 sets preset a second time"},
+        {whole + "launcher\n", "line 17 is no NAME=VALUE: 'launcher'"},
+        {whole + "=x\n", "line 17 is no NAME=VALUE: '=x'"},
         {whole + "tags=libcxx\n", "no setting is named tags"},
         {whole.substr(whole.find('\n') + 1), "no line sets source_dir"},
         {whole.substr(0, whole.rfind("other_mode")) + "other_mode=\ncxx_standard=\n",
@@ -588,6 +594,16 @@ public:
         text::read_file((dir_ / file).string(), text);
         return text;
     }
+    // The folders of built/ that built/changes.cmake names, in its order.
+    std::vector<std::string> listed_changes() const
+    {
+        std::vector<std::string> folders;
+        for (const std::string& line : text::lines_of(read("built/changes.cmake")))
+            if (text::starts_with(line, "lesson_change(") && text::ends_with(line, ")"))
+                folders.push_back(
+                    line.substr(line.find(' ') + 1, line.size() - line.find(' ') - 2));
+        return folders;
+    }
     // Runs a tool of this build's tests/ folder, or the file given, on these
     // settings.
     runner::Run run(const std::vector<std::string>& words, const std::string& tool = "") const
@@ -649,8 +665,20 @@ TEST(WritePages, WritesEachBlockInItsPlace)
     const std::string broken = "# A block that breaks a rule\n\n## Elided\n\n```console\n"
                                "$ ./run multicatch\n...\nCaught: A\n```\n";
     tree.page("multicatch", broken + "\n## Kept\n\n```console\n$ ./run multicatch\n```\n");
-    const runner::Run built = tree.run({"pages", "build-changes", "{settings}"});
-    ASSERT_EQ(runner::outcome(built), "exit status 0") << built.out;
+    const runner::Run made = tree.run({"pages", "write-changes", "{settings}"});
+    ASSERT_EQ(runner::outcome(made), "exit status 0") << made.out;
+    // The build's part, which compiles the change, is not the tools': a
+    // program that prints what the change makes trydivide print for 10 0
+    // stands for it, as built.
+    const std::string folder = tree.listed_changes().at(0);
+    const std::filesystem::path program = tree.dir() / "built" / folder / "trydivide";
+    std::ofstream(program) << "#!/bin/sh\nprintf 'Enter two numbers:'\nread a b\n"
+                              "printf 'First: %s\\nValue of var2 is: %s\\n' \"$a\" \"$b\"\n"
+                              "printf 'Attempted to divide by zero\\nException caught\\n'\n"
+                              "echo 'End of program'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    std::ofstream(tree.dir() / "built" / folder / "outcome") << "built";
+    std::ofstream(tree.dir() / "built" / folder / "log") << "";
     // The pages of the programs named alone, then all.
     const runner::Run one = tree.run({"records_test", "{settings}", "--write", "calldivide"});
     EXPECT_EQ(runner::outcome(one), "exit status 0") << one.out;
@@ -685,77 +713,75 @@ TEST(WritePages, WritesEachBlockInItsPlace)
                        "Caught: A\nCaught: 0\nCaught: 2\nCaught: 10\n```\n");
 }
 
-// The build step keeps a change it built from the same text with the same
-// commands, by the same tool: a change to the program's compile command, to
-// its link command, to the diff or the program's file, or to the pages' tool
-// builds it again.
-TEST(ChangeBuilt, IsBuiltAgainWhenItsCommandsOrTheToolChange)
+// The pages' tool makes each change once, for the build to compile: two
+// records of one change share its folder; a change made from the same text
+// is left as it was, with what the build made of it, and the list is not
+// written again, so that nothing is compiled or configured again; a diff or
+// a program's file changed is a change of its own, in a new folder, and the
+// old one goes once no list has it; a diff that does not apply is no target,
+// and its folder says why.
+TEST(ChangeMade, IsMadeOnceAndListedForTheBuild)
 {
-    const Tree tree("change_key");
-    tree.page("trydivide", "# A change\n\n## A change\n\n" + std::string(trydivide_change) +
-                               "\n<details>\n\n```console\n$ ./run trydivide\n"
-                               "run: building trydivide\nEnter two numbers:10 0\n```\n\n"
-                               "</details>\n");
-    const std::string key_file = "built/trydivide.lesson.a_change/key";
-    const auto key_after = [&](const std::string& tool = "") {
-        const runner::Run built = tree.run({"pages", "build-changes", "{settings}"}, tool);
-        EXPECT_EQ(runner::outcome(built), "exit status 0") << built.out;
-        EXPECT_EQ(tree.read("built/trydivide.lesson.a_change/outcome"), "built");
-        return tree.read(key_file);
+    const Tree tree("change_made");
+    const std::string section = std::string(trydivide_change) +
+                                "\n<details>\n\n```console\n$ ./run trydivide\n"
+                                "run: building trydivide\nEnter two numbers:10 0\n```\n\n"
+                                "</details>\n";
+    std::string unapplied = trydivide_change;
+    unapplied.replace(unapplied.find("std::cin"), 8, "std::cout");
+    const auto page = [&](const std::string& change) {
+        tree.page("trydivide", "# Changes\n\n## A change\n\n" + change + "\n## Again\n\n" + change +
+                                   "\n## Not applied\n\n" + unapplied +
+                                   "\n<details>\n\n```console\n$ ./run trydivide\n```\n\n"
+                                   "</details>\n");
     };
-    const std::string first = key_after();
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(key_after(), first) << "built again from the same text and commands";
+    const auto made = [&] {
+        const runner::Run run = tree.run({"pages", "write-changes", "{settings}"});
+        EXPECT_EQ(runner::outcome(run), "exit status 0") << run.out;
+        return tree.listed_changes();
+    };
+    page(section);
+    const std::vector<std::string> first = made();
+    ASSERT_EQ(first.size(), 1U) << tree.read("built/changes.cmake");
+    const std::filesystem::path folder = tree.dir() / "built" / first[0];
+    EXPECT_NE(tree.read("built/" + first[0] + "/tree/trydivide/main.cpp").find("\"First: \""),
+              std::string::npos);
+    const auto not_applied = std::find_if(
+        std::filesystem::directory_iterator(tree.dir() / "built"),
+        std::filesystem::directory_iterator(), [&](const std::filesystem::directory_entry& entry) {
+            return entry.is_directory() && entry.path().filename() != first[0];
+        });
+    ASSERT_NE(not_applied, std::filesystem::directory_iterator());
+    const std::string unapplied_folder = "built/" + not_applied->path().filename().string();
+    EXPECT_EQ(tree.read(unapplied_folder + "/outcome"), "not applied");
+    EXPECT_NE(tree.read(unapplied_folder + "/log"), "");
 
-    // The program's own command, as a definition given to its target makes it.
-    std::string commands;
-    const build_settings::Settings& settings = build_settings::current();
-    ASSERT_TRUE(text::read_file(settings.compile_commands, commands));
-    const std::string own = "CMakeFiles/trydivide.dir/";
-    const std::size_t at = commands.find(" -o " + own);
-    ASSERT_NE(at, std::string::npos) << commands;
-    commands.insert(at, " -DA_SETTING_OF_THE_PROGRAM");
-    std::ofstream(tree.dir() / "compile_commands.json", std::ios::binary) << commands;
-    std::string text = tree.settings();
-    const std::size_t line = text.find("compile_commands=");
-    text.replace(line, text.find('\n', line) - line,
-                 "compile_commands=" + (tree.dir() / "compile_commands.json").string());
-    tree.write_settings(text);
-    const std::string defined = key_after();
-    EXPECT_NE(defined, first) << "the program's compile command changed";
+    // Made again from the same text: as the build left it.
+    std::ofstream(folder / "outcome") << "built";
+    const std::filesystem::path source = folder / "tree" / "trydivide" / "main.cpp";
+    const auto source_time = std::filesystem::last_write_time(source);
+    const auto list_time = std::filesystem::last_write_time(tree.dir() / "built" / "changes.cmake");
+    EXPECT_EQ(made(), first);
+    EXPECT_EQ(tree.read("built/" + first[0] + "/outcome"), "built");
+    EXPECT_EQ(std::filesystem::last_write_time(source), source_time);
+    EXPECT_EQ(std::filesystem::last_write_time(tree.dir() / "built" / "changes.cmake"), list_time);
 
-    // The link command.
-    text = tree.settings();
-    const std::size_t link = text.find("\nlink=");
-    ASSERT_NE(link, std::string::npos);
-    text.insert(text.find('\n', link + 1), "|-s");
-    tree.write_settings(text);
-    const std::string linked = key_after();
-    EXPECT_NE(linked, first) << "the link command changed";
-    EXPECT_NE(linked, defined);
-
-    // The diff, and the program's file it is made to.
-    tree.write_settings(tree.settings());
-    std::string change = trydivide_change;
-    change.replace(change.find("First: "), 7, "One: ");
-    tree.page("trydivide", "# A change\n\n## A change\n\n" + change +
-                               "\n<details>\n\n```console\n$ ./run trydivide\n"
-                               "run: building trydivide\nEnter two numbers:10 0\n```\n\n"
-                               "</details>\n");
-    const std::string diff_changed = key_after();
-    EXPECT_NE(diff_changed, first) << "the diff changed";
+    // The diff changed, then the program's file it is made to.
+    std::string changed = section;
+    changed.replace(changed.find("First: "), 7, "One: ");
+    page(changed);
+    const std::vector<std::string> diff_changed = made();
+    ASSERT_EQ(diff_changed.size(), 1U);
+    EXPECT_NE(diff_changed, first);
+    // The build that the old list configured still builds the old change.
+    EXPECT_TRUE(std::filesystem::exists(source)) << "the change of the list before is gone";
     std::ofstream(tree.dir() / "tree" / "trydivide" / "main.cpp", std::ios::app) << "// more\n";
-    const std::string listing_changed = key_after();
-    EXPECT_NE(listing_changed, diff_changed) << "the program's file changed";
-
-    // The tool: a copy of it with a byte more, which runs as it did.
-    const std::string tool = (tree.dir() / "pages").string();
-    std::filesystem::copy_file(std::filesystem::path(settings.built_dir).parent_path() / "pages",
-                               tool);
-    std::ofstream(tool, std::ios::binary | std::ios::app) << '\n';
-    std::filesystem::permissions(tool, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-    EXPECT_NE(key_after(tool), listing_changed) << "the pages' tool changed";
+    const std::vector<std::string> listing_changed = made();
+    ASSERT_EQ(listing_changed.size(), 1U);
+    EXPECT_NE(listing_changed, diff_changed);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "a change no list has is kept";
+    EXPECT_TRUE(text::ends_with(
+        tree.read("built/" + listing_changed[0] + "/tree/trydivide/main.cpp"), "// more\n"));
 }
 #endif
 

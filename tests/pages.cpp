@@ -6,14 +6,16 @@
 //   pages spans PAGE HEADING
 //       prints the code spans of the prose under one heading, one a line:
 //       how CI finds the commands the README shows outside its blocks.
-//   pages build-changes --settings=FILE
-//       builds the change of each record that has one, each in a folder of
-//       the build's built_dir named for the record, as the build compiles
-//       its program: with the program's own command from the build's
-//       compile_commands.json, then linked with the build's link command.
-//       FILE is the build's settings (support/build_settings.h). A change
-//       built from the same text with the same commands, by this same
-//       tool, is kept.
+//   pages write-changes --settings=FILE
+//       makes the change of each record that has one to a copy of its
+//       program's file, in a folder of the build's built_dir named for the
+//       program and the key of what it is made from (checker::change_folder),
+//       and lists the changes made in built_dir/changes.cmake, for the build
+//       to compile each as a target of its program's making
+//       (tests/records.cmake). FILE is the build's settings
+//       (support/build_settings.h). A change made from the same text is
+//       kept as it was, and the list is written only where it differs, so
+//       that nothing is built or configured again for it.
 //   pages replay --settings=FILE [--program=NAME] [PRESET...]
 //       runs each console block of every page as a learner does: through
 //       ./run --preset PRESET NAME (./run NAME for the plain blocks, of the
@@ -48,6 +50,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -110,92 +113,6 @@ int print_spans(int argc, char** argv)
     return 0;
 }
 
-// The string that starts at text[at], a JSON string's opening quote; at is
-// left after its closing one.
-std::string json_string(const std::string& text, std::size_t& at)
-{
-    std::string value;
-    for (++at; at < text.size() && text[at] != '"'; ++at) {
-        if (text[at] != '\\') {
-            value += text[at];
-            continue;
-        }
-        const char escaped = text[++at];
-        const char* from = "\"\\/bfnrt";
-        if (const char* found = std::strchr(from, escaped); found != nullptr && escaped != '\0')
-            value += "\"\\/\b\f\n\r\t"[found - from];
-        else
-            throw std::runtime_error("compile_commands.json: an escape this tool does not read");
-    }
-    ++at;
-    return value;
-}
-
-// The words of a command as a POSIX shell splits them, the form CMake
-// writes compile_commands.json in.
-std::vector<std::string> shell_words(const std::string& command)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool in_word = false;
-    for (std::size_t i = 0; i < command.size(); ++i) {
-        const char c = command[i];
-        if (c == ' ' || c == '\t') {
-            if (in_word)
-                words.push_back(word);
-            word.clear();
-            in_word = false;
-            continue;
-        }
-        in_word = true;
-        if (c == '\\' && i + 1 < command.size()) {
-            word += command[++i];
-        }
-        else if (c == '\'') {
-            while (++i < command.size() && command[i] != '\'')
-                word += command[i];
-        }
-        else if (c == '"') {
-            while (++i < command.size() && command[i] != '"') {
-                if (command[i] == '\\' && i + 1 < command.size() &&
-                    std::strchr("\"\\$`", command[i + 1]))
-                    ++i;
-                word += command[i];
-            }
-        }
-        else {
-            word += c;
-        }
-    }
-    if (in_word)
-        words.push_back(word);
-    return words;
-}
-
-// The program's own compile command: the one that compiles its main.cpp
-// into its target's folder, not a test's copy of the file.
-std::vector<std::string> compile_command(const std::string& commands, const std::string& program)
-{
-    const std::string own = "CMakeFiles/" + program + ".dir/";
-    for (std::size_t at = commands.find("\"command\""); at != std::string::npos;
-         at = commands.find("\"command\"", at)) {
-        at = commands.find('"', commands.find(':', at + 9));
-        const std::string command = json_string(commands, at);
-        std::vector<std::string> words = shell_words(command);
-        const auto o = std::find(words.begin(), words.end(), "-o");
-        if (o != words.end() && o + 1 != words.end() && text::starts_with(*(o + 1), own))
-            return words;
-    }
-    throw std::runtime_error("compile_commands.json holds no command that compiles " + program);
-}
-
-struct Options {
-    std::string out, source, commands;
-    std::string tool;  // this tool's own file, by its key: how it builds is in it
-    std::vector<std::string> launcher, link;
-    checker::Build build;
-};
-
 // Makes a page's change in dir, as a learner's git apply does: the one way
 // the build step, ./run --try and the replay make a change.
 runner::Run apply_change(const std::string& diff, const std::string& dir)
@@ -206,76 +123,34 @@ runner::Run apply_change(const std::string& diff, const std::string& dir)
     return runner::run_command({"git", "apply"}, diff, streams, std::chrono::minutes(1));
 }
 
-// Builds one record's change in dir, unless what is there was built from the
-// same text with the same commands, by this same tool.
-void build_change(const Options& options, const pages::Record& record, const std::string& commands)
+// Makes one change in its folder, unless the folder holds it already: the
+// program's file with the diff applied, as tree/PROGRAM/main.cpp there, as
+// in the project, and the key of what it was made from; where the diff does
+// not apply, git's words as its log and "not applied" as its outcome, for
+// the records to say. True where the folder holds a change for the build to
+// compile.
+bool make_change(const std::string& dir, const pages::Record& record, const std::string& listing)
 {
-    const std::string dir = options.out + "/" + record.name;
-    const std::string object = dir + "/main.o";
-    std::string listing;
-    text::read_file(options.source + "/" + record.program + "/main.cpp", listing);
-    std::vector<std::string> compile = compile_command(commands, record.program);
-    for (auto word = compile.begin(); word + 1 < compile.end(); ++word) {
-        if (*word == "-o")
-            *(word + 1) = object;
-        else if (*word == "-c")
-            *(word + 1) = record.program + "/main.cpp";
-    }
-    compile.insert(compile.begin(), options.launcher.begin(), options.launcher.end());
-    std::vector<std::string> link = options.launcher;
-    std::transform(options.link.begin(), options.link.end(), std::back_inserter(link),
-                   [&](const std::string& word) {
-                       if (word == "{out}")
-                           return dir + "/" + record.program +
-                                  (options.build.windows ? ".exe" : "");
-                       return word == "{object}" ? object : word;
-                   });
-    // A change is kept only where it was built from the same text, with the
-    // same commands, by the same tool.
-    std::string all = checker::source_key(record.diff, listing) + "\n" + options.tool;
-    for (const std::string& word : compile)
-        all += "\n" + word;
-    for (const std::string& word : link)
-        all += "\n" + word;
-    const std::string key = checker::source_key(all, "");
+    const std::string key = checker::source_key(record.diff, listing);
     std::string stored;
-    if (text::read_file(dir + "/key", stored) && stored == key)
-        return;
-
+    if (text::read_file(dir + "/source-key", stored) && stored == key) {
+        std::string outcome;
+        return !text::read_file(dir + "/outcome", outcome) || outcome != "not applied";
+    }
     fs::remove_all(dir);
     const std::string tree = dir + "/tree";
     fs::create_directories(tree + "/" + record.program);
-    fs::copy_file(options.source + "/" + record.program + "/main.cpp",
-                  tree + "/" + record.program + "/main.cpp");
+    std::ofstream(tree + "/" + record.program + "/main.cpp", std::ios::binary) << listing;
     std::ofstream(dir + "/change.diff", std::ios::binary) << record.diff;
-    runner::Streams streams;
-    streams.error_to_output = true;
-    streams.working_directory = tree;
-    std::string log;
-    std::string outcome = "built";
     const runner::Run applied = apply_change(record.diff, tree);
-    if (runner::outcome(applied) != "exit status 0") {
-        outcome = "not applied";
-        log = applied.out;
+    const bool made = runner::outcome(applied) == "exit status 0";
+    if (!made) {
+        std::ofstream(dir + "/log", std::ios::binary) << applied.out;
+        std::ofstream(dir + "/outcome", std::ios::binary) << "not applied";
     }
-    else {
-        // Compiled as it is named from the project's root, as ./run shows
-        // it; then linked, as the build does it: a compiler launcher can keep
-        // the one step, not both in one.
-        runner::Run built = runner::run_command(compile, "", streams, std::chrono::minutes(5));
-        log = built.out;
-        if (runner::outcome(built) == "exit status 0") {
-            built = runner::run_command(link, "", streams, std::chrono::minutes(5));
-            log += built.out;
-        }
-        if (runner::outcome(built) != "exit status 0")
-            outcome = "not built";
-    }
-    std::ofstream(dir + "/log", std::ios::binary) << log;
-    std::ofstream(dir + "/outcome", std::ios::binary) << outcome;
-    std::ofstream(dir + "/source-key", std::ios::binary)
-        << checker::source_key(record.diff, listing);
-    std::ofstream(dir + "/key", std::ios::binary) << key;
+    // Last, so that a folder left half made is made again.
+    std::ofstream(dir + "/source-key", std::ios::binary) << key;
+    return made;
 }
 
 // Reads the settings that --settings=FILE names; false, with the reason
@@ -295,49 +170,47 @@ bool read_settings(const std::string& option, build_settings::Settings& settings
     return true;
 }
 
-int build_changes(int argc, char** argv)
+int write_changes(int argc, char** argv)
 {
     const std::string option = argc == 3 ? argv[2] : "";
     if (!text::starts_with(option, "--settings=")) {
-        std::cerr << "usage: pages build-changes --settings=FILE\n";
+        std::cerr << "usage: pages write-changes --settings=FILE\n";
         return 2;
     }
     build_settings::Settings settings;
     if (!read_settings(option, settings))
         return 1;
-    Options options;
-    options.out = settings.built_dir;
-    options.source = options.build.source_dir = settings.source_dir;
-    options.commands = settings.compile_commands;
-    options.launcher = settings.compiler_launcher;
-    options.link = settings.link;
-    options.build.programs = settings.programs;
-    options.build.tags = settings.tags;
-    options.build.suite_tests = settings.suite_tests;
-    options.build.windows = settings.windows;
-    options.build.checker_fixtures = settings.checker_fixtures;
-    std::string tool;
-    if (!text::read_file("/proc/self/exe", tool) && !text::read_file(argv[0], tool)) {
-        std::cerr << "pages: its own file, " << argv[0] << ", cannot be read\n";
-        return 1;
-    }
-    options.tool = checker::source_key(tool, "");
-    std::string commands;
-    if (!text::read_file(options.commands, commands)) {
-        std::cerr << "pages: " << options.commands << " cannot be read: the build writes it where "
-                  << "CMAKE_EXPORT_COMPILE_COMMANDS is on\n";
-        return 1;
-    }
+    checker::Build build;
+    build.source_dir = settings.source_dir;
+    build.programs = settings.programs;
+    build.tags = settings.tags;
+    build.suite_tests = settings.suite_tests;
+    build.windows = settings.windows;
+    build.checker_fixtures = settings.checker_fixtures;
+    const std::string& out = settings.built_dir;
+    fs::create_directories(out);
     // git looks no higher than the folder for a repository: inside the
     // project's own, it would take the paths as the project's and could skip
-    // the file. g++ quotes as in a UTF-8 locale, as on a learner's terminal.
-    setenv("GIT_CEILING_DIRECTORIES", options.out.c_str(), 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<pages::Record> changes;
-    for (const checker::Entry& entry : checker::suite(options.build))
-        if (!entry.record.diff.empty())
-            changes.push_back(entry.record);
+    // the file.
+    setenv("GIT_CEILING_DIRECTORIES", out.c_str(), 1);
+    // Each change once, however many records run it.
+    std::map<std::string, std::string> listings;
+    std::map<std::string, pages::Record> changes;
+    for (const checker::Entry& entry : checker::suite(build)) {
+        const pages::Record& record = entry.record;
+        if (record.diff.empty())
+            continue;
+        if (listings.count(record.program) == 0)
+            text::read_file(settings.source_dir + "/" + record.program + "/main.cpp",
+                            listings[record.program]);
+        changes.emplace(checker::change_folder(record, listings[record.program]), record);
+    }
     // Each change on a thread of its own, as many at once as there are cores.
+    std::vector<const std::pair<const std::string, pages::Record>*> work;
+    work.reserve(changes.size());
+    std::transform(changes.begin(), changes.end(), std::back_inserter(work),
+                   [](const auto& change) { return &change; });
+    std::vector<char> made(work.size(), 0);
     std::atomic<std::size_t> next{0};
     std::string failure;
     std::vector<std::thread> workers;
@@ -345,9 +218,13 @@ int build_changes(int argc, char** argv)
     std::mutex failing;
     for (unsigned i = 0; i < count; ++i)
         workers.emplace_back([&] {
-            for (std::size_t n = next++; n < changes.size(); n = next++) {
+            for (std::size_t n = next++; n < work.size(); n = next++) {
                 try {
-                    build_change(options, changes[n], commands);
+                    const pages::Record& record = work[n]->second;
+                    made[n] =
+                        make_change(out + "/" + work[n]->first, record, listings.at(record.program))
+                            ? 1
+                            : 0;
                 }
                 catch (const std::exception& error) {
                     const std::lock_guard<std::mutex> lock(failing);
@@ -361,13 +238,24 @@ int build_changes(int argc, char** argv)
         std::cerr << "pages: " << failure << "\n";
         return 1;
     }
-    // Changes no record has any more are gone with it.
-    if (fs::is_directory(options.out))
-        for (const auto& entry : fs::directory_iterator(options.out))
-            if (std::none_of(changes.begin(), changes.end(), [&](const pages::Record& record) {
-                    return record.name == entry.path().filename();
-                }))
-                fs::remove_all(entry.path());
+    std::string list = "# The lessons' changes that the pages' tool made, for the build to "
+                       "compile: written by\n# pages write-changes, read by tests/records.cmake.\n";
+    for (std::size_t n = 0; n < work.size(); ++n)
+        if (made[n] != 0)
+            list += "lesson_change(" + work[n]->second.program + " " + work[n]->first + ")\n";
+    std::string listed;
+    text::read_file(out + "/changes.cmake", listed);
+    // Changes no record has any more are gone with it, but for those of the
+    // list the build was configured with: the build that runs this tool
+    // still builds their targets, from their folders.
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() && changes.count(name) == 0 &&
+            listed.find(" " + name + ")\n") == std::string::npos)
+            fs::remove_all(entry.path());
+    }
+    if (listed != list)
+        std::ofstream(out + "/changes.cmake", std::ios::binary) << list;
     return 0;
 }
 
@@ -867,8 +755,8 @@ int main(int argc, char** argv)
         return print_blocks(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "spans") == 0)
         return print_spans(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "build-changes") == 0)
-        return build_changes(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "write-changes") == 0)
+        return write_changes(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "replay") == 0)
         return replay(argc, argv);
     if (argc > 1 &&
@@ -879,7 +767,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "check") == 0)
         return check_exercise(argc, argv);
     std::cerr << "usage: pages blocks PAGE HEADING KIND [NUMBER]\n       pages spans PAGE "
-                 "HEADING\n       pages build-changes --settings=FILE\n       pages replay "
+                 "HEADING\n       pages write-changes --settings=FILE\n       pages replay "
                  "--settings=FILE [PRESET...]\n       pages changes|exercises ROOT PROGRAM [N]\n"
                  "       pages try ROOT PROGRAM N [--ask]\n       pages check --settings=FILE "
                  "PROGRAM N [PRESET]\n";

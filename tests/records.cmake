@@ -1,8 +1,8 @@
-# The records' test binary, records_test, and the build step that builds the
-# lessons' changes ahead of it, with the pages' tool that runs on the machine
-# that builds (tests/pages.cpp). The records themselves are read by the C++
-# code in support/: pages.cpp reads a page, suite.cpp lists every record,
-# check.cpp checks one.
+# The records' test binary, records_test, and the lessons' changes that its
+# records run: made by the pages' tool, which runs on the machine that builds
+# (tests/pages.cpp), and built ahead of it as targets of their own. The
+# records themselves are read by the C++ code in support/: pages.cpp reads a
+# page, suite.cpp lists every record, check.cpp checks one.
 
 set(PRESET "" CACHE STRING "The configure preset this build was made with, for the tests that prove it")
 
@@ -76,21 +76,6 @@ endif()
 # Where ./run finds the tool, once it has built the target pages_tool.
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/pages-tool CONTENT "${pages_tool}\n")
 
-# What the build gives each program's target: these lines change only when
-# what they name does, and tell the build step when a program's command in
-# compile_commands.json may have changed.
-if(NOT CMAKE_EXPORT_COMPILE_COMMANDS)
-  message(FATAL_ERROR "the lessons' changes are compiled with the commands of compile_commands.json, which this build does not write")
-endif()
-set(settings ${CMAKE_CURRENT_BINARY_DIR}/program-settings.txt)
-set(content "")
-foreach(program IN LISTS PROGRAMS)
-  foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES CXX_STANDARD COMPILE_WARNING_AS_ERROR)
-    string(APPEND content "${program} ${property}: $<TARGET_PROPERTY:${program},${property}>\n")
-  endforeach()
-endforeach()
-file(GENERATE OUTPUT ${settings} CONTENT "${content}")
-
 # The pages, cases and fixtures the records come from: a change to any lists
 # the tests again, since the test binary is linked again.
 file(GLOB_RECURSE record_sources CONFIGURE_DEPENDS
@@ -101,24 +86,80 @@ set(program_files ${PROGRAMS})
 list(TRANSFORM program_files PREPEND ${PROJECT_SOURCE_DIR}/)
 list(TRANSFORM program_files APPEND /main.cpp)
 
-# The lessons' changes, built by the build step: each with its program's own
-# compile command, then linked as the build links.
-string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
-separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
-separate_arguments(link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
-set(link ${CMAKE_CXX_COMPILER} ${flags} -o {out} {object} ${link_flags})
-list(JOIN link "|" link)
-list(JOIN CMAKE_CXX_COMPILER_LAUNCHER "|" compiler_launcher)
+# The lessons' changes. The build step's pages' tool makes each change to a
+# copy of its program's file, in a folder of built/ named for the program and
+# the key of what it is made from, and lists the changes it made in
+# built/changes.cmake, which the build then reads: each is a target of its
+# own, made as its program's target is (lesson_change), built with the
+# programs. A change the list names since the build was configured is built
+# by the test changes.built, which configures the build again first.
 list(JOIN PROGRAMS "," program_list)
 list(JOIN PROGRAMS_READING_INPUT "," reading_list)
 set(built ${CMAKE_CURRENT_BINARY_DIR}/built)
 set(build_settings_file ${CMAKE_CURRENT_BINARY_DIR}/settings)
 add_custom_command(OUTPUT ${built}/stamp
-  COMMAND ${pages_tool} build-changes --settings=${build_settings_file}
+  COMMAND ${pages_tool} write-changes --settings=${build_settings_file}
   COMMAND ${CMAKE_COMMAND} -E touch ${built}/stamp
-  DEPENDS pages_tool ${pages_tool} ${record_sources} ${program_files} ${settings} ${build_settings_file}
-  COMMENT "Building the lessons' changes" VERBATIM)
+  DEPENDS pages_tool ${pages_tool} ${record_sources} ${program_files} ${build_settings_file}
+  COMMENT "Making the lessons' changes" VERBATIM)
 add_custom_target(lesson_changes ALL DEPENDS ${built}/stamp)
+set(change_list ${built}/changes.cmake)
+if(NOT EXISTS ${change_list})
+  file(WRITE ${change_list} "")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${change_list})
+file(MD5 ${change_list} configured_changes)
+
+# lesson_change(PROGRAM FOLDER): the change to PROGRAM's file that
+# built/FOLDER/tree holds, as the target FOLDER, whose program is
+# built/FOLDER/PROGRAM. It is made by add_program, as the program's target
+# is, in the same folder, and then takes every property the program's target
+# was given after: so it is compiled and linked with the program's mode,
+# definitions, options, warnings made errors and compiler launcher, by
+# CMake's own rules. Its compile and link commands run under
+# change-step.cmake, which keeps what the compiler says in built/FOLDER/log,
+# for the records to compare, and makes a change that does not compile no
+# failure of the build. Called from built/changes.cmake at the end of the
+# project's CMakeLists.txt, once every program's target has all it is given.
+function(lesson_change program folder)
+  set(dir ${PROJECT_BINARY_DIR}/tests/built/${folder})
+  set(source ${dir}/tree/${program}/main.cpp)
+  set_source_files_properties(${source} PROPERTIES GENERATED ON)
+  add_program(${folder} ${source})
+  foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES INCLUDE_DIRECTORIES
+      CXX_STANDARD CXX_STANDARD_REQUIRED CXX_EXTENSIONS COMPILE_WARNING_AS_ERROR
+      CXX_COMPILER_LAUNCHER INTERPROCEDURAL_OPTIMIZATION POSITION_INDEPENDENT_CODE
+      MSVC_RUNTIME_LIBRARY LINK_OPTIONS LINK_DIRECTORIES LINK_LIBRARIES)
+    get_property(given TARGET ${program} PROPERTY ${property} SET)
+    if(given)
+      get_property(value TARGET ${program} PROPERTY ${property})
+      set_property(TARGET ${folder} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  set(step "\"${CMAKE_COMMAND}\" -P \"${PROJECT_SOURCE_DIR}/tests/change-step.cmake\" \"${dir}\"")
+  # The folder alone, in every configuration, for what a link writes too (a
+  # Windows program's import library); its code is the lesson's, not the
+  # project's, for the static checks.
+  set_target_properties(${folder} PROPERTIES OUTPUT_NAME ${program}
+    RUNTIME_OUTPUT_DIRECTORY $<1:${dir}> ARCHIVE_OUTPUT_DIRECTORY $<1:${dir}>
+    EXPORT_COMPILE_COMMANDS OFF RULE_LAUNCH_COMPILE "${step} compile --" RULE_LAUNCH_LINK "${step} link --")
+  add_dependencies(${folder} lesson_changes)
+endfunction()
+# The call's words are read when it runs, in the project's folder.
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL include ${PROJECT_BINARY_DIR}/tests/built/changes.cmake)
+# Before any record runs, the changes the list names since the build was
+# configured: the records' tests come after this one, which is named as no
+# kind of record is, so that a run that leaves out one kind (ctest -E
+# lesson) still builds the changes the others run.
+cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+if(jobs GREATER 8)
+  set(jobs 8)
+endif()
+add_test(NAME changes.built COMMAND ${CMAKE_COMMAND} -DLIST=${change_list}
+  -DCONFIGURED=${configured_changes} -DBUILD=${PROJECT_BINARY_DIR} -DCONFIG=$<CONFIG> -DJOBS=${jobs}
+  -P ${CMAKE_CURRENT_SOURCE_DIR}/changes-built.cmake)
+set_tests_properties(changes.built PROPERTIES TIMEOUT ${test_timeout})
+set(after_changes DEPENDS changes.built)
 
 # What the tests are told of this build (support/build_settings.h), in a
 # plain file beside the test binaries that they read when they run: a value
@@ -157,10 +198,7 @@ foreach(setting
     "other_mode=${other_mode}"
     "cxx_standard=${PROGRAM_CXX_STANDARD}"
     "windows=${windows}"
-    "checker_fixtures=${checker_fixtures}"
-    "compile_commands=${PROJECT_BINARY_DIR}/compile_commands.json"
-    "compiler_launcher=${compiler_launcher}"
-    "link=${link}")
+    "checker_fixtures=${checker_fixtures}")
   string(APPEND content "${setting}\n")
 endforeach()
 file(GENERATE OUTPUT ${build_settings_file} CONTENT "${content}")
@@ -200,7 +238,8 @@ function(add_records_test)
     add_dependencies(records_test ${PROGRAMS})
     test_emulator(records_test)
     gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-      DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${wine_prefix_fixture})
+      DISCOVERY_TIMEOUT ${discovery_timeout} PROPERTIES TIMEOUT ${test_timeout} ${wine_prefix_fixture}
+      ${after_changes})
   endif()
   if(WIN32)
     return()
@@ -211,6 +250,6 @@ function(add_records_test)
   if(NOT checker)
     gtest_discover_tests(records_test DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       TEST_PREFIX installed. TEST_FILTER *.case.* EXTRA_ARGS ${installed}
-      PROPERTIES TIMEOUT ${test_timeout} FIXTURES_REQUIRED installed)
+      PROPERTIES TIMEOUT ${test_timeout} FIXTURES_REQUIRED installed ${after_changes})
   endif()
 endfunction()

@@ -63,7 +63,11 @@ checker::Setup setup_for(const checker::Build& build, const checker::Entry& entr
     setup.mode = settings.cxx_standard;
     setup.reads_input = std::find(build.reading_input.begin(), build.reading_input.end(),
                                   entry.record.program) != build.reading_input.end();
-    setup.built = settings.built_dir + "/" + entry.record.name;
+    if (!entry.record.diff.empty()) {
+        std::string listing;
+        text::read_file(build.source_dir + "/" + entry.record.program + "/main.cpp", listing);
+        setup.built = settings.built_dir + "/" + checker::change_folder(entry.record, listing);
+    }
     setup.source_dir = build.source_dir;
     setup.suffix = settings.exe_suffix;
     return setup;

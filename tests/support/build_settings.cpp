@@ -93,9 +93,6 @@ std::string parse(const std::string& text, Settings& settings)
     settings.warnings_as_errors = flag("warnings_as_errors");
     settings.tags = pages::build_tags(settings.preset, settings.compiler,
                                       settings.warnings_as_errors, settings.windows);
-    settings.compile_commands = take("compile_commands");
-    settings.compiler_launcher = text::split(take("compiler_launcher"), '|');
-    settings.link = text::split(take("link"), '|');
     for (const auto& unknown : values)
         errors += "no setting is named " + unknown.first + "\n";
     return errors;

@@ -30,12 +30,11 @@ struct Settings {
     bool warnings_as_errors = false;
     std::vector<std::string> tags;
     // The command each record's program runs under, '|' between its words in
-    // the file (a word may hold a comma), as between the words of each
-    // command below, and the program that must fail under it for leaking;
-    // empty where there is none.
+    // the file (a word may hold a comma), and the program that must fail
+    // under it for leaking; empty where there is none.
     std::vector<std::string> launcher;
     std::string leaks_program;
-    std::string built_dir;    // where the build step left the lessons' changes
+    std::string built_dir;    // where the build made and built the lessons' changes
     bool other_mode = false;  // every program in a mode the build names, not its default
     bool windows = false;     // programs for Windows, whose lines end in CR LF
     // The mode other_mode says the build names, "17" for C++17, "" for none.
@@ -43,12 +42,6 @@ struct Settings {
     // Whether the checker's own fixtures are this build's records: in a
     // build that runs another build's checker, they are that build's.
     bool checker_fixtures = true;
-    // What the build step compiles a lesson's change with: the build's
-    // compile_commands.json, its compiler launcher, and its link command,
-    // where {out} and {object} stand for the program and its object file.
-    std::string compile_commands;
-    std::vector<std::string> compiler_launcher;
-    std::vector<std::string> link;
 };
 
 // Reads settings from the text of a file: "" where every setting stands

@@ -31,6 +31,11 @@ std::string source_key(const std::string& diff, const std::string& listing)
     return text;
 }
 
+std::string change_folder(const pages::Record& record, const std::string& listing)
+{
+    return record.program + "-" + source_key(record.diff, listing);
+}
+
 bool failed(const Outcome& outcome)
 {
     return !outcome.errors.empty() || !outcome.differences.empty();
@@ -362,7 +367,7 @@ std::string ending_of_run(const pages::Record& record, const Run& got, std::stri
 }
 
 // The program a record runs: the build's own, or the record's change as the
-// build step built it, which leaves the program, the compiler's log and the
+// build built it, which leaves the program, the compiler's log and the
 // outcome in `built`. `building` is what ./run shows before the run: its
 // line for building the changed program and the compiler's; `ending` is set
 // where the change did not build.
@@ -383,13 +388,16 @@ bool program_of(const pages::Record& record, const Setup& setup, Program& progra
     std::string listing, key, result, log;
     text::read_file(setup.source_dir + "/" + record.program + "/main.cpp", listing);
     text::read_file(setup.built + "/source-key", key);
-    if (key != source_key(record.diff, listing)) {
+    // The pages' tool writes the key as it makes the change, and the build
+    // the outcome as it compiles it: a change made and not yet compiled is
+    // not built either.
+    if (key != source_key(record.diff, listing) ||
+        !text::read_file(setup.built + "/outcome", result)) {
         outcome.errors.push_back(record.where + ": the change is not built as the page and " +
                                  record.program +
                                  "/main.cpp now have it: build first (cmake --build), then test");
         return false;
     }
-    text::read_file(setup.built + "/outcome", result);
     text::read_file(setup.built + "/log", log);
     if (result == "not applied") {
         outcome.errors.push_back(record.where + ": the diff does not apply to " + record.program +

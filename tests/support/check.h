@@ -20,7 +20,7 @@ struct Setup {
     bool other_mode = false;
     std::string mode;  // that mode, "17" for C++17, "" where the build names none
     bool reads_input = false;
-    std::string built;  // where the build step left the record's change, built
+    std::string built;  // where the build left the record's change (change_folder)
     std::string work;   // a folder of the check's own
     std::string source_dir;
     std::string suffix;  // of a program's file
@@ -82,7 +82,12 @@ Outcome check(const pages::Record& record, const Setup& setup);
 std::string terminal_screen(const std::string& bytes);
 
 // What the build step leaves for a record's change: the key of what it was
-// built from (the diff and the program's file as they were).
+// made from (the diff and the program's file as they were).
 std::string source_key(const std::string& diff, const std::string& listing);
+
+// The folder of the build's built_dir that holds a record's change, made and
+// built: named for its program and the key of what it is made from, so that
+// the records of one change share it.
+std::string change_folder(const pages::Record& record, const std::string& listing);
 
 }  // namespace checker

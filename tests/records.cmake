@@ -57,10 +57,14 @@ elseif(CMAKE_CROSSCOMPILING)
   set(HOST_CXX c++ CACHE STRING "The compiler of the machine that builds, for the pages' tool")
   list(JOIN CMAKE_CXX_COMPILER_LAUNCHER " " host_launcher)
   set(pages_tool ${CMAKE_CURRENT_BINARY_DIR}/host/pages)
-  set(host_sources pages.cpp support/text.cpp support/tags.cpp support/pages.cpp support/suite.cpp support/check.cpp support/process.cpp
-    support/build_settings.cpp support/pages.h support/suite.h support/check.h support/process.h
-    support/build_settings.h support/text.h support/tags.h)
+  # The files the script builds, as it lists them, and the headers beside.
+  execute_process(COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool --sources
+    OUTPUT_VARIABLE host_sources COMMAND_ERROR_IS_FATAL ANY)
+  string(STRIP "${host_sources}" host_sources)
+  string(REPLACE "\n" ";" host_sources "${host_sources}")
   list(TRANSFORM host_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  file(GLOB host_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.h)
+  list(APPEND host_sources ${host_headers})
   add_custom_command(OUTPUT ${pages_tool}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool ${pages_tool} ${HOST_CXX} "${host_launcher}"
     DEPENDS ${host_sources} ${CMAKE_CURRENT_SOURCE_DIR}/build-pages-tool

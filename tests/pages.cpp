@@ -56,6 +56,10 @@
 #include <stdexcept>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "build_settings.h"
 #include "check.h"
 #include "process.h"
@@ -64,6 +68,20 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The cores this process may run on: on Linux those its affinity allows, as
+// a build limited to some of the machine's (taskset, a container) has;
+// std::thread::hardware_concurrency counts the machine's.
+unsigned usable_cores()
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+#endif
+    return std::max(1U, std::thread::hardware_concurrency());
+}
 
 // The page a command names, read as it is named; false, having said so,
 // where it cannot be read.
@@ -214,7 +232,7 @@ int write_changes(int argc, char** argv)
     std::atomic<std::size_t> next{0};
     std::string failure;
     std::vector<std::thread> workers;
-    const unsigned count = std::max(1U, std::thread::hardware_concurrency());
+    const unsigned count = usable_cores();
     std::mutex failing;
     for (unsigned i = 0; i < count; ++i)
         workers.emplace_back([&] {
@@ -564,7 +582,7 @@ int replay(int argc, char** argv)
     // it may not, or a lane's ./run --undo would find the lock taken.
     setenv("GIT_OPTIONAL_LOCKS", "0", 1);
     // The lanes wait on builds, terminals and Wine more than they compute.
-    run_side_by_side(lanes, std::max(2U, std::thread::hardware_concurrency()), settings);
+    run_side_by_side(lanes, std::max(2U, usable_cores()), settings);
     int replayed = 0;
     int failed = 0;
     for (const Lane& lane : lanes) {

@@ -198,13 +198,7 @@ int write_changes(int argc, char** argv)
     build_settings::Settings settings;
     if (!read_settings(option, settings))
         return 1;
-    checker::Build build;
-    build.source_dir = settings.source_dir;
-    build.programs = settings.programs;
-    build.tags = settings.tags;
-    build.suite_tests = settings.suite_tests;
-    build.windows = settings.windows;
-    build.checker_fixtures = settings.checker_fixtures;
+    const checker::Build build = checker::build_of(settings);
     const std::string& out = settings.built_dir;
     fs::create_directories(out);
     // git looks no higher than the folder for a repository: inside the

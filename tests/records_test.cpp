@@ -33,21 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-checker::Build this_build()
-{
-    const build_settings::Settings& settings = build_settings::current();
-    checker::Build build;
-    build.source_dir = settings.source_dir;
-    build.programs = settings.programs;
-    build.reading_input = settings.reading_input;
-    build.tags = settings.tags;
-    build.suite_tests = settings.suite_tests;
-    build.leaks_program = settings.leaks_program;
-    build.windows = settings.windows;
-    build.checker_fixtures = settings.checker_fixtures;
-    return build;
-}
-
 checker::Setup setup_for(const checker::Build& build, const checker::Entry& entry,
                          const std::string& programs_dir)
 {
@@ -230,7 +215,7 @@ int write_pages(const checker::Build& build, const std::vector<std::string>& pro
 int main(int argc, char** argv)
 {
     build_settings::take_option(argc, argv);
-    const checker::Build build = this_build();
+    const checker::Build build = checker::build_of(build_settings::current());
     // The runner is the system's own: a Windows build's programs are run by
     // a records_test built for Windows, and a Linux build's by one for Linux.
 #ifdef _WIN32

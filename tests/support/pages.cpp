@@ -59,6 +59,8 @@ public:
         }
         read_prose_after_block(line);
         read_structure(line);
+        if (!in_block_ && !text::starts_with(line, "```") && !is_heading(line))
+            page_.prose[heading_line_] += line + " ";
         read_spans(line);
         refuse_unread_links(line);
         read_links(line);
@@ -232,7 +234,7 @@ bool read_page(const std::string& path, const std::string& shown, Page& page)
     std::string text;
     if (!text::read_file(path, text))
         return false;
-    page = Page{path, shown, {}, {}, {}, {}, {}};
+    page = Page{path, shown, {}, {}, {}, {}, {}, {}};
     PageReader reader(page);
     for (const std::string& line : text::lines_of(text))
         reader.read(line);
@@ -700,39 +702,14 @@ int shown_status(const Block& block)
 // shows: the prose then speaks of a run the page checks.
 std::string status_errors(const Page& page)
 {
-    std::string raw;
-    if (!text::read_file(page.path, raw))
-        return "";
-    std::map<int, std::string> prose;  // each section's prose, by its heading's line
-    int heading = 0;
-    bool fenced = false;
-    const std::vector<std::string> lines = text::lines_of(raw);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (text::starts_with(line, "```")) {
-            fenced = !fenced;
-            continue;
-        }
-        if (fenced)
-            continue;
-        if (text::starts_with(line, "#")) {
-            heading = static_cast<int>(i) + 1;
-            continue;
-        }
-        prose[heading] += line + " ";
-    }
     std::string errors;
-    for (const auto& section_prose : prose) {
+    for (const auto& section_prose : page.prose) {
         // A structured binding, which a lambda may not name before C++20.
         const int section = section_prose.first;
-        const std::string& text_of = section_prose.second;
-        std::string squeezed_text;
-        for (char c : text_of)
-            if (c != ' ' || (!squeezed_text.empty() && squeezed_text.back() != ' '))
-                squeezed_text += c;
+        const std::string squeezed_text = squeezed(section_prose.second);
+        // "ends with exit status N" is found as "with exit status N".
         for (const std::string& said :
-             {std::string("exits with status "), std::string("ends with exit status "),
-              std::string("with exit status ")}) {
+             {std::string("exits with status "), std::string("with exit status ")}) {
             for (std::size_t at = squeezed_text.find(said); at != std::string::npos;
                  at = squeezed_text.find(said, at + 1)) {
                 std::size_t end = at + said.size();

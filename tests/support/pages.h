@@ -4,6 +4,7 @@
 // builds their changes, and CI reads the README's commands through it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -61,6 +62,9 @@ struct Page {
     std::vector<std::pair<int, std::string>> unread_links;
     std::vector<std::string> problems;
     std::vector<Span> spans;
+    // Each section's prose outside its blocks, its lines joined by spaces,
+    // by its heading's line (0 before the first heading).
+    std::map<int, std::string> prose;
 };
 
 // Reads the page at path; false where there is no such file.

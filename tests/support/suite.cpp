@@ -449,4 +449,18 @@ std::vector<Entry> suite(const Build& build)
     return entries;
 }
 
+Build build_of(const build_settings::Settings& settings)
+{
+    Build build;
+    build.source_dir = settings.source_dir;
+    build.programs = settings.programs;
+    build.reading_input = settings.reading_input;
+    build.tags = settings.tags;
+    build.suite_tests = settings.suite_tests;
+    build.leaks_program = settings.leaks_program;
+    build.windows = settings.windows;
+    build.checker_fixtures = settings.checker_fixtures;
+    return build;
+}
+
 }  // namespace checker

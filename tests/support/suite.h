@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
 #include "pages.h"
 
 namespace checker {
@@ -40,6 +41,9 @@ struct Entry {
 };
 
 std::vector<Entry> suite(const Build& build);
+
+// What the suite is to list for the build that `settings` describe.
+Build build_of(const build_settings::Settings& settings);
 
 // A line for each fixture in dir, found by its file, that `list` (the text of
 // must-fail.txt) does not name, so that nothing would check it: a folder of

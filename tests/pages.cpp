@@ -283,6 +283,12 @@ bool quietly(const std::vector<std::string>& argv, const std::string& dir,
            "exit status 0";
 }
 
+// Whether the program's file in the project at root is as committed.
+bool as_committed(const std::string& root, const std::string& program)
+{
+    return quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
+}
+
 // ./run as a learner types it for a preset's build: ./run [--preset PRESET].
 std::vector<std::string> learners_run(const std::string& root, const std::string& preset)
 {
@@ -446,7 +452,7 @@ void replay_lane(Lane& lane, const build_settings::Settings& settings)
         setup.source_dir = root;
         const checker::Outcome outcome = checker::check(record, setup);
         quietly(undo_command(root, program), root);
-        if (!quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root)) {
+        if (!as_committed(root, program)) {
             errors += "./run --undo " + program + " left " + program +
                       "/main.cpp as it is not committed\n";
             quietly({"flock", root + "/.git/replay.lock", "git", "checkout", "--",
@@ -534,10 +540,9 @@ int replay(int argc, char** argv)
     const std::string& root = settings.source_dir;
     // ./run --undo takes each program's file back as it is committed after
     // each run: a change of the user's own would go with it.
-    const auto changed = std::find_if_not(
-        settings.programs.begin(), settings.programs.end(), [&](const std::string& program) {
-            return quietly({"git", "diff", "--quiet", "HEAD", "--", program + "/main.cpp"}, root);
-        });
+    const auto changed =
+        std::find_if_not(settings.programs.begin(), settings.programs.end(),
+                         [&](const std::string& program) { return as_committed(root, program); });
     if (changed != settings.programs.end()) {
         std::cerr << "pages: " << *changed << "/main.cpp differs from what is committed, and "
                   << "replay would undo it: run it in a clone\n";

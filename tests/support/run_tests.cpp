@@ -57,8 +57,10 @@ class SkipFails : public testing::EmptyTestEventListener {
 
 // The programs' files that differ from what is committed, as git names
 // them, each said in a line with how to take it back: a lesson's change
-// tried and left in place fails the tests of that program. Where git cannot
-// tell (no repository, no git), nothing is said.
+// tried and left in place fails the tests of that program. Asked only of a
+// run that failed, since ctest starts a binary for each test and git would
+// run as often. Where git cannot tell (no repository, no git), nothing is
+// said.
 void say_changes_of_ones_own()
 {
     const build_settings::Settings& settings = build_settings::current();
@@ -92,10 +94,7 @@ int run_tests()
 {
     runtime_handler = std::set_terminate(report_and_exit);
     testing::UnitTest::GetInstance()->listeners().Append(new SkipFails);
-    // Not in a listing of the tests, which ctest reads for their names.
-    if (!GTEST_FLAG_GET(list_tests))
-        say_changes_of_ones_own();
-    const int status = RUN_ALL_TESTS();
+    int status = RUN_ALL_TESTS();
     // ctest runs each test by its name: one that names no test, as when the
     // test is gone since ctest listed the binary's tests, runs nothing, and
     // must not pass for it. A shard may be given none.
@@ -104,8 +103,10 @@ int run_tests()
         std::getenv("GTEST_TOTAL_SHARDS") == nullptr &&
         testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
         std::cerr << "no test here is named " << filter << ", so none ran\n";
-        return 1;
+        status = 1;
     }
+    if (status != 0)
+        say_changes_of_ones_own();
     return status;
 }
 

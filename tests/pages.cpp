@@ -429,9 +429,12 @@ void replay_lane(Lane& lane, const build_settings::Settings& settings)
         ++lane.replayed;
         std::vector<std::string> as_committed_run = how.run;
         as_committed_run.push_back(program);
-        // Built as committed first: the page's first run shows no build,
-        // nor does the first use of a preset show.
-        quietly(as_committed_run, root);
+        // Built as committed first, where the block runs it so: the page's
+        // first run shows no build, nor does the first use of a preset
+        // show. A change's run builds the changed file whatever was built
+        // before, and shows that alike.
+        if (record.built_first || record.diff.empty())
+            quietly(as_committed_run, root);
         checker::Setup setup;
         std::string errors;
         if (record.built_first) {

@@ -791,11 +791,13 @@ TEST(ChangeOfOnesOwn, IsNamedWhereARunFails)
 {
     const Tree tree("change_of_ones_own");
     const std::string block = "# Runs\n\n## Plain\n\n```console\n$ ./run calldivide\n";
-    const std::string output = "Attempted to divide by zero\nException caught\nEnd of the program\n";
+    const std::string output =
+        "Attempted to divide by zero\nException caught\nEnd of the program\n";
     tree.page("calldivide", block + output + "```\n");
     const std::string root = (tree.dir() / "tree").string();
     for (const std::vector<std::string>& git :
-         {std::vector<std::string>{"init", "-q"}, {"add", "."},
+         {std::vector<std::string>{"init", "-q"},
+          {"add", "."},
           {"-c", "user.name=tests", "-c", "user.email=tests@example.com", "commit", "-q", "-m",
            "pages"}}) {
         std::vector<std::string> command = {"git", "-C", root};
@@ -806,13 +808,15 @@ TEST(ChangeOfOnesOwn, IsNamedWhereARunFails)
     std::ofstream(tree.dir() / "tree" / "calldivide" / "main.cpp", std::ios::app) << "// mine\n";
     const std::string named = "calldivide/main.cpp has a change of its own: ./run --undo "
                               "calldivide takes it back";
-    const runner::Run passed = tree.run({"records_test", "{settings}", "--gtest_filter=calldivide.*"});
+    const runner::Run passed =
+        tree.run({"records_test", "{settings}", "--gtest_filter=calldivide.*"});
     EXPECT_EQ(runner::outcome(passed), "exit status 0") << passed.out;
     EXPECT_EQ(passed.out.find(named), std::string::npos) << passed.out;
 
     tree.page("calldivide", block + "Attempted to divide\n```\n");
     std::ofstream(tree.dir() / "tree" / "calldivide" / "main.cpp", std::ios::app) << "// mine\n";
-    const runner::Run failed = tree.run({"records_test", "{settings}", "--gtest_filter=calldivide.*"});
+    const runner::Run failed =
+        tree.run({"records_test", "{settings}", "--gtest_filter=calldivide.*"});
     EXPECT_EQ(runner::outcome(failed), "exit status 1") << failed.out;
     EXPECT_NE(failed.out.find(named), std::string::npos) << failed.out;
 }

@@ -23,10 +23,12 @@ if(CHECKER_BUILD)
 endif()
 
 # support/ in its layers, each a library of its own: test_runner holds the
-# text helpers, the reader of pages and cases, the build's settings, the
-# list of cases and the process runner; checker, the suite of records and their check; test_main,
-# the test binaries' main on GoogleTest. The pages' tool links no GoogleTest.
-set(runner_sources support/text.cpp support/tags.cpp support/pages.cpp support/build_settings.cpp support/cases.cpp)
+# text helpers, the build's settings, the cases and their records, and the
+# process runner, all that the programs' function tests need; checker, the
+# reader of pages, the suite of records and their check, which a build
+# given CHECKER_BUILD compiles not; test_main, the test binaries' main on
+# GoogleTest. The pages' tool links no GoogleTest.
+set(runner_sources support/text.cpp support/tags.cpp support/build_settings.cpp support/cases.cpp)
 if(WIN32)
   list(APPEND runner_sources support/process_windows.cpp)
 else()
@@ -41,7 +43,7 @@ add_library(test_main STATIC support/main.cpp support/run_tests.cpp)
 set_target_properties(test_main PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
 target_link_libraries(test_main PUBLIC test_runner GTest::gtest)
 if(NOT checker)
-  add_library(checker STATIC support/suite.cpp support/check.cpp)
+  add_library(checker STATIC support/pages.cpp support/suite.cpp support/check.cpp)
   set_target_properties(checker PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
   target_link_libraries(checker PUBLIC test_runner)
 endif()

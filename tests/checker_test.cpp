@@ -272,6 +272,11 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
         {"23", "23", "not built", "", ""},
         {"23", "23", "built", "", ""},
         {"23", "20", "built", "", "the heading names C++23, and the change builds"},
+        // "(until C++17)": compared in an older mode alone, built or not.
+        {"<17", "14", "built", "", "page.md:5: how it ended"},
+        {"<17", "14", "not built", "", ""},
+        {"<17", "17", "built", "", ""},
+        {"<17", "20", "not built", "", ""},
     };
     for (const auto& one : cases) {
         pages::Record tried = record;

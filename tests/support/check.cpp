@@ -593,14 +593,21 @@ std::string compare_screen(const pages::Record& record, const pages::PageRun& pa
 // in that mode or a later one it must build, and its run is compared with
 // the first block the build takes that shows a run, passing over one that
 // says "not built" for its own preset's older default mode. A build that
-// names no mode takes its block as any other. False where no block is
-// compared; else `taken` is the record to compare.
+// names no mode takes its block as any other. A section that needs a mode
+// before one, "(until C++17)", is compared only in a build in an older
+// mode, or in one that names none. False where no block is compared; else
+// `taken` is the record to compare.
 bool taken_in_mode(const pages::Record& record, const Setup& setup, bool built,
                    pages::Record& taken, Outcome& outcome)
 {
     taken = record;
     if (record.mode.empty() || setup.mode.empty())
         return true;
+    // "(until C++17)": what the change shows is gone from that mode on,
+    // where it may build or not (a library may keep what the standard
+    // removed, or warn of it), and no block is compared.
+    if (record.mode[0] == '<')
+        return std::stoi(setup.mode) < std::stoi(record.mode.substr(1));
     const bool older = std::stoi(setup.mode) < std::stoi(record.mode);
     // C++23 is a draft to these compilers, whose libraries may lack what it
     // adds (libstdc++ 12 gives clang++ 14 no std::expected): a build in it

@@ -280,18 +280,24 @@ std::string heading_mode(const std::string& heading, std::string& error)
     if (!text::ends_with(heading, ")") || open == std::string::npos)
         return "";
     std::string said = heading.substr(open + 1, heading.size() - open - 2);
-    std::string lower = said;
+    // "until C++17": the change needs a mode before that one.
+    const std::string until = "until ";
+    const bool before = text::starts_with(said, until);
+    const std::string named = before ? said.substr(until.size()) : said;
+    std::string lower = named;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!text::starts_with(lower, "c++"))
         return "";
-    std::string mode = said.substr(3);
-    const std::vector<std::string> known = {"11", "14", "17", "20", "23"};
-    if (text::starts_with(said, "C++") &&
+    std::string mode = named.substr(3);
+    const std::vector<std::string> known =
+        before ? std::vector<std::string>{"14", "17", "20", "23"}
+               : std::vector<std::string>{"11", "14", "17", "20", "23"};
+    if (text::starts_with(named, "C++") &&
         std::find(known.begin(), known.end(), mode) != known.end())
-        return mode;
-    error =
-        "the heading's language mode, '" + said + "', is none of C++11, C++14, C++17, C++20, C++23";
+        return before ? "<" + mode : mode;
+    error = "the heading's language mode, '" + said + "', is none of C++11, C++14, C++17, C++20, " +
+            "C++23, nor 'until' one of the last four";
     return "";
 }
 

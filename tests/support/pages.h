@@ -93,8 +93,9 @@ std::string heading_anchor(const std::string& heading);
 std::string test_name(const std::string& heading);
 
 // The language mode a heading ends with in parentheses, "17" for
-// "### Counting (C++17)", "" for none; `error` says why a mode that is none
-// of C++11, 14, 17, 20, 23 is refused.
+// "### Counting (C++17)", "<17" for "### A handler (until C++17)", "" for
+// none; `error` says why a mode that is none of C++11, 14, 17, 20, 23 (or,
+// after "until", of the last four) is refused.
 std::string heading_mode(const std::string& heading, std::string& error);
 
 // What is wrong with the hunks of a diff of `listing`: each hunk whose
@@ -149,9 +150,10 @@ struct Record {
     std::string diff;    // a change to main.cpp, built before the run
     std::string errors;  // what is wrong with the record itself, which fails it
     // The language mode the section's heading names, "17" for "(C++17)",
-    // "" for none; and there, the run's other blocks this build takes after
-    // the one in `shows`, in the order it takes them: a build in that mode
-    // passes over a block that says "not built".
+    // "<17" for "(until C++17)", "" for none; and there, the run's other
+    // blocks this build takes after the one in `shows`, in the order it
+    // takes them: a build in that mode passes over a block that says "not
+    // built".
     std::string mode;
     std::vector<OtherBlock> fallback_blocks;
     // An exercise's run: the block shows the run once the answer is built,

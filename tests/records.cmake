@@ -46,6 +46,16 @@ if(NOT checker)
   add_library(checker STATIC support/pages.cpp support/suite.cpp support/check.cpp)
   set_target_properties(checker PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
   target_link_libraries(checker PUBLIC test_runner)
+  # ctest starts the records' binary once for each of some hundreds of tests,
+  # and each start reads every page and fixture: in a build for debugging,
+  # g++ and clang++ compile the checker and its runner with -Og, which keeps
+  # them easy to step through and takes a quarter off each start, for a
+  # compile hardly longer. The test files keep the build's own flags, those
+  # they read GoogleTest's precompiled header with.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+    target_compile_options(checker PRIVATE $<$<CONFIG:Debug>:-Og>)
+    target_compile_options(test_runner PRIVATE $<$<CONFIG:Debug>:-Og>)
+  endif()
 endif()
 list(GET PROGRAMS 0 first_program)
 

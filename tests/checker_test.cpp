@@ -102,6 +102,42 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     std::filesystem::remove_all(dir);
 }
 
+// A second diff in one section is refused after the first one's run too,
+// not only while the first waits for its run: every record of the page
+// fails for it. (A fixture page holds one run, so this one is read here.)
+TEST(PageRecords, RefuseASecondDiffAfterTheFirstOnesRun)
+{
+    const build_settings::Settings& settings = build_settings::current();
+    const auto dir =
+        std::filesystem::path(settings.built_dir).parent_path() / "work" / "second_diff";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string listing;
+    ASSERT_TRUE(text::read_file(settings.source_dir + "/calldivide/main.cpp", listing));
+    const auto change = [](const char* end) {
+        return std::string("```diff\n--- a/calldivide/main.cpp\n+++ b/calldivide/main.cpp\n"
+                           "@@ -26,1 +26,1 @@\n"
+                           "-    std::cout << \"End of the program\" << std::endl;\n"
+                           "+    std::cout << \"") +
+               end +
+               "\" << std::endl;\n```\n\n<details>\n\n```console\n$ ./run calldivide\n"
+               "run: building calldivide\nAttempted to divide by zero\nException caught\n" +
+               end + "\n```\n\n</details>\n\n";
+    };
+    std::ofstream(dir / "page.md", std::ios::binary)
+        << "# Two changes\n\n## One section\n\n" + change("End") + change("The end");
+    pages::Page page;
+    ASSERT_TRUE(pages::read_page((dir / "page.md").string(), "page.md", page));
+    const std::vector<pages::Record> records =
+        pages::page_records(page, "calldivide", {}, listing, "calldivide.lesson.");
+    ASSERT_EQ(records.size(), 2U);
+    for (const pages::Record& record : records)
+        EXPECT_NE(record.errors.find("page.md:26: 'One section': a second diff in one section"),
+                  std::string::npos)
+            << record.name << ": " << record.errors;
+    std::filesystem::remove_all(dir);
+}
+
 // What a terminal shows: the text of each line, as Wine's console draws it
 // with the cursor's moves and erasures, without colours; a sequence not
 // known stays, to be seen.

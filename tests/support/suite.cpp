@@ -46,7 +46,8 @@ std::string unlisted_errors(const Build& build, const std::string& root, const s
 // and each it leaves out as NAME/WHY, where WHY must hold of the build:
 // "windows" of a Windows build, "checker" of one that runs another build's
 // checker (that build runs the file), "preset" of a preset the file does not
-// prove. Or one that skips a test: ctest counts a skipped test as passed,
+// prove, as its "#ifdef PROVE_NAME" sections say (NAME for the presets
+// whose names begin with name). Or one that skips a test: ctest counts a skipped test as passed,
 // and no test here has a reason to skip on the system it is built for, so
 // one that cannot run fails, saying why.
 std::string test_file_errors(const Build& build, const std::string& dir, const std::string& shown,
@@ -74,6 +75,19 @@ std::string test_file_errors(const Build& build, const std::string& dir, const s
                       "this build runs its own\n";
         std::string text;
         text::read_file(dir + "/" + file, text);
+        if (listed(built, stem + "/preset"))
+            for (const std::string& line : text::lines_of(text)) {
+                const std::string section = "#ifdef PROVE_";
+                if (!text::starts_with(line, section))
+                    continue;
+                std::string name = line.substr(section.size());
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                if (text::starts_with(build.preset, name))
+                    errors += shown + "/" + file + ": left out as a preset it does not prove " +
+                              "leaves it out, and it proves this build's, " + build.preset + " (" +
+                              line + ")\n";
+            }
         if (text.find("GTEST_SKIP") != std::string::npos)
             errors += shown + "/" + file +
                       ": skips a test, which ctest counts as passed: make it fail, saying why\n";
@@ -457,6 +471,7 @@ Build build_of(const build_settings::Settings& settings)
     build.reading_input = settings.reading_input;
     build.tags = settings.tags;
     build.suite_tests = settings.suite_tests;
+    build.preset = settings.preset;
     build.leaks_program = settings.leaks_program;
     build.windows = settings.windows;
     build.checker_fixtures = settings.checker_fixtures;

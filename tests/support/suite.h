@@ -23,6 +23,7 @@ struct Build {
     // The test files the build builds, and those it leaves out, with why
     // (test_file_errors in suite.cpp).
     std::vector<std::string> suite_tests;
+    std::string preset;  // the configure preset the build was made with
     bool windows = false;
     // Whether the checker's own fixtures are among the records: a build that
     // runs another build's checker leaves them to that build.

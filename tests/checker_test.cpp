@@ -341,6 +341,55 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
     std::filesystem::remove_all(dir);
 }
 
+// A change built with a warning: a build in ./run's own mode compares what
+// the compiler said with the page's lines; one whose programs are in
+// another mode, where the compiler may say other things, compares only the
+// run after them, and takes the page's lines where that run is the page's.
+TEST(OtherModeBuilding, TakesThePagesCompilerLinesOnlyInAnotherMode)
+{
+    const build_settings::Settings& settings = build_settings::current();
+    const auto dir =
+        std::filesystem::path(settings.built_dir).parent_path() / "work" / "other_mode_building";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string program = "calldivide" + settings.exe_suffix;
+    std::filesystem::copy_file(settings.programs_dir + "/" + program, dir / program);
+    std::string listing;
+    ASSERT_TRUE(text::read_file(settings.source_dir + "/calldivide/main.cpp", listing));
+    pages::Record record;
+    record.program = "calldivide";
+    record.where = "page.md:5";
+    record.diff = "--- a/calldivide/main.cpp\n+++ b/calldivide/main.cpp\n";
+    record.ending = "exit status 0";
+    pages::PageRun run;
+    run.command = "$ ./run calldivide";
+    run.screen = "run: building calldivide\ncalldivide/main.cpp:3:9: warning: as the page has it\n"
+                 "Attempted to divide by zero\nException caught\nEnd of the program\n";
+    record.shows = run;
+    std::ofstream(dir / "source-key", std::ios::binary)
+        << checker::source_key(record.diff, listing);
+    std::ofstream(dir / "outcome", std::ios::binary) << "built";
+    std::ofstream(dir / "log", std::ios::binary)
+        << "calldivide/main.cpp:3:9: warning: as this compiler has it\n";
+    for (const char* mode : {"", "14"}) {
+        checker::Setup setup;
+        setup.built = dir.string();
+        setup.source_dir = settings.source_dir;
+        setup.suffix = settings.exe_suffix;
+        setup.windows = settings.windows;
+        setup.mode = mode;
+        setup.other_mode = !setup.mode.empty();
+        const std::string failures = checker::failure_text(checker::check(record, setup));
+        if (setup.other_mode)
+            EXPECT_EQ(failures, "") << "in C++" << mode;
+        else
+            EXPECT_NE(failures.find("page.md:5: the screen, from line 2 of the page on, differs"),
+                      std::string::npos)
+                << failures;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // A build's settings file: every setting once, each a NAME=VALUE line. A
 // file that is not one is refused, for what is wrong with it, before any
 // test is run on it.

@@ -238,6 +238,20 @@ std::string readme_program_errors(const std::string& text, const std::vector<std
 
 namespace {
 
+// The pages that are no lesson: the README.md of the root and of each
+// folder that is no program's (a lesson's links are its own records').
+std::vector<std::string> other_pages(const Build& build)
+{
+    std::vector<std::string> shown;
+    for (const std::string& folder : sorted_names(build.source_dir))
+        if (std::find(build.programs.begin(), build.programs.end(), folder) ==
+                build.programs.end() &&
+            fs::is_regular_file(build.source_dir + "/" + folder + "/README.md"))
+            shown.push_back(folder + "/README.md");
+    shown.insert(shown.begin(), "README.md");
+    return shown;
+}
+
 // The records of the project as a whole: the links of the pages that are no
 // lesson land where they point, every program is listed and in the README,
 // every test file is built.
@@ -245,15 +259,18 @@ std::vector<Entry> project_entries(const Build& build)
 {
     const std::string& root = build.source_dir;
     std::string link_problems;
-    for (const std::string shown : {"README.md", "tests/README.md"}) {
+    const std::vector<std::string> others = other_pages(build);
+    for (const std::string& shown : others) {
         pages::Page page;
         if (pages::read_page(root + "/" + shown, shown, page))
             link_problems += pages::link_errors(page);
+        else
+            link_problems += shown + ": the page could not be read\n";
     }
     std::string readme;
     text::read_file(root + "/README.md", readme);
     return {
-        {pages::error_record("pages.links_land", "README.md, tests/README.md", link_problems)},
+        {pages::error_record("pages.links_land", text::joined(others), link_problems)},
         {pages::error_record("programs.are_listed", "the project's folders",
                              unlisted_errors(build, root, ""))},
         {pages::error_record("programs.are_in_the_readme", "README.md",

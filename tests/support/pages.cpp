@@ -279,14 +279,12 @@ std::string heading_mode(const std::string& heading, std::string& error)
     const std::size_t open = heading.rfind('(');
     if (!text::ends_with(heading, ")") || open == std::string::npos)
         return "";
-    std::string said = heading.substr(open + 1, heading.size() - open - 2);
+    const std::string said = heading.substr(open + 1, heading.size() - open - 2);
     // "until C++17": the change needs a mode before that one.
     const std::string until = "until ";
     const bool before = text::starts_with(said, until);
     const std::string named = before ? said.substr(until.size()) : said;
-    std::string lower = named;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = text::lowered(named);
     if (!text::starts_with(lower, "c++"))
         return "";
     std::string mode = named.substr(3);

@@ -1,7 +1,6 @@
 #include "suite.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,9 +79,7 @@ std::string test_file_errors(const Build& build, const std::string& dir, const s
                 const std::string section = "#ifdef PROVE_";
                 if (!text::starts_with(line, section))
                     continue;
-                std::string name = line.substr(section.size());
-                std::transform(name.begin(), name.end(), name.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                const std::string name = text::lowered(line.substr(section.size()));
                 if (text::starts_with(build.preset, name))
                     errors += shown + "/" + file + ": left out as a preset it does not prove " +
                               "leaves it out, and it proves this build's, " + build.preset + " (" +
@@ -203,9 +200,8 @@ std::string readme_program_errors(const std::string& text, const std::vector<std
     const std::string phrase = " small console programs";
     const std::size_t at = text.find(phrase);
     const std::size_t start = at == std::string::npos ? at : text.find_last_of(" \n", at - 1);
-    std::string said = at == std::string::npos ? "" : text.substr(start + 1, at - start - 1);
-    std::transform(said.begin(), said.end(), said.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string said =
+        text::lowered(at == std::string::npos ? "" : text.substr(start + 1, at - start - 1));
     if (said != count)
         errors += "README.md: it says '" + said + phrase +
                   "', and PROGRAMS in CMakeLists.txt has " + std::to_string(programs.size()) +

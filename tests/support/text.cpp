@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +62,13 @@ std::string joined(const std::vector<std::string>& list)
     std::string text;
     for (const std::string& item : list)
         text += (text.empty() ? "" : ";") + item;
+    return text;
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 

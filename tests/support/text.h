@@ -16,5 +16,7 @@ bool ends_with(const std::string& text, const std::string& end);
 // Splits text at sep, an empty text into no item; joins a list with ;.
 std::vector<std::string> split(const std::string& text, char sep);
 std::string joined(const std::vector<std::string>& list);
+// The text in lower case, letter by letter in the C locale.
+std::string lowered(std::string text);
 
 }  // namespace text

@@ -28,6 +28,65 @@ checker::Outcome failing_with(const std::string& error)
     return outcome;
 }
 
+// A folder of a test's own, in the build's own tests/work/: made anew, and
+// gone with the test, so that two builds testing at once do not meet.
+class WorkDir {
+public:
+    explicit WorkDir(const std::string& name)
+        : path_(std::filesystem::path(build_settings::current().built_dir).parent_path() / "work" /
+                name)
+    {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~WorkDir() { std::filesystem::remove_all(path_); }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// calldivide's file as committed, which a record's change is made to.
+std::string calldivide_listing()
+{
+    std::string listing;
+    EXPECT_TRUE(
+        text::read_file(build_settings::current().source_dir + "/calldivide/main.cpp", listing));
+    return listing;
+}
+
+// A change of calldivide's as the build leaves it in dir: the key of the
+// diff and file it was made from, its outcome, and what the compiler said.
+void leave_change(const std::filesystem::path& dir, const std::string& diff,
+                  const std::string& listing, const std::string& outcome, const std::string& log)
+{
+    std::ofstream(dir / "source-key", std::ios::binary) << checker::source_key(diff, listing);
+    std::ofstream(dir / "outcome", std::ios::binary) << outcome;
+    std::ofstream(dir / "log", std::ios::binary) << log;
+}
+
+// How a build in `mode` ("" for ./run's own) checks a record against the
+// change in dir, which holds this build's calldivide as the change's
+// program.
+checker::Setup setup_in(const std::filesystem::path& dir, const std::string& mode)
+{
+    const build_settings::Settings& settings = build_settings::current();
+    const std::string program = "calldivide" + settings.exe_suffix;
+    if (!std::filesystem::exists(dir / program))
+        std::filesystem::copy_file(settings.programs_dir + "/" + program, dir / program);
+    checker::Setup setup;
+    setup.built = dir.string();
+    setup.source_dir = settings.source_dir;
+    setup.suffix = settings.exe_suffix;
+    setup.windows = settings.windows;
+    setup.mode = mode;
+    setup.other_mode = !mode.empty();
+    return setup;
+}
+
 TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
 {
     const struct {
@@ -61,14 +120,9 @@ TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
 // do.
 TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
 {
-    // In the build's own folder: two builds testing at once do not meet.
-    const auto dir = std::filesystem::path(build_settings::current().built_dir).parent_path() /
-                     "work" / "change_built";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string listing;
-    ASSERT_TRUE(
-        text::read_file(build_settings::current().source_dir + "/calldivide/main.cpp", listing));
+    const WorkDir work("change_built");
+    const std::filesystem::path& dir = work.path();
+    const std::string listing = calldivide_listing();
     pages::Record record;
     record.program = "calldivide";
     record.where = "page.md:3: 'A change'";
@@ -76,14 +130,10 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     pages::PageRun run;
     run.command = "$ ./run calldivide";
     record.shows = run;
-    checker::Setup setup;
-    setup.built = dir.string();
-    setup.source_dir = build_settings::current().source_dir;
+    const checker::Setup setup = setup_in(dir, "");
     for (const bool current : {false, true}) {
-        std::ofstream(dir / "source-key")
-            << checker::source_key(current ? record.diff : "another diff", listing);
-        std::ofstream(dir / "outcome") << "not applied";
-        std::ofstream(dir / "log") << "error: corrupt patch\n";
+        leave_change(dir, current ? record.diff : "another diff", listing, "not applied",
+                     "error: corrupt patch\n");
         const std::string failures = checker::failure_text(checker::check(record, setup));
         EXPECT_EQ(failures.find("is not built as the page and calldivide/main.cpp now have it") !=
                       std::string::npos,
@@ -99,7 +149,6 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     EXPECT_NE(failures.find("is not built as the page and calldivide/main.cpp now have it"),
               std::string::npos)
         << failures;
-    std::filesystem::remove_all(dir);
 }
 
 // A second diff in one section is refused after the first one's run too,
@@ -107,13 +156,8 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
 // fails for it. (A fixture page holds one run, so this one is read here.)
 TEST(PageRecords, RefuseASecondDiffAfterTheFirstOnesRun)
 {
-    const build_settings::Settings& settings = build_settings::current();
-    const auto dir =
-        std::filesystem::path(settings.built_dir).parent_path() / "work" / "second_diff";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string listing;
-    ASSERT_TRUE(text::read_file(settings.source_dir + "/calldivide/main.cpp", listing));
+    const WorkDir work("second_diff");
+    const std::filesystem::path& dir = work.path();
     const auto change = [](const char* end) {
         return std::string("```diff\n--- a/calldivide/main.cpp\n+++ b/calldivide/main.cpp\n"
                            "@@ -26,1 +26,1 @@\n"
@@ -129,13 +173,12 @@ TEST(PageRecords, RefuseASecondDiffAfterTheFirstOnesRun)
     pages::Page page;
     ASSERT_TRUE(pages::read_page((dir / "page.md").string(), "page.md", page));
     const std::vector<pages::Record> records =
-        pages::page_records(page, "calldivide", {}, listing, "calldivide.lesson.");
+        pages::page_records(page, "calldivide", {}, calldivide_listing(), "calldivide.lesson.");
     ASSERT_EQ(records.size(), 2U);
     for (const pages::Record& record : records)
         EXPECT_NE(record.errors.find("page.md:26: 'One section': a second diff in one section"),
                   std::string::npos)
             << record.name << ": " << record.errors;
-    std::filesystem::remove_all(dir);
 }
 
 // What a terminal shows: the text of each line, as Wine's console draws it
@@ -256,15 +299,9 @@ TEST(Through, TakesTheCommandsScreenAndStatus)
 // first that shows a run; a build that names no mode compares as ever.
 TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
 {
-    const build_settings::Settings& settings = build_settings::current();
-    const auto dir =
-        std::filesystem::path(settings.built_dir).parent_path() / "work" / "mode_heading";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string program = "calldivide" + settings.exe_suffix;
-    std::filesystem::copy_file(settings.programs_dir + "/" + program, dir / program);
-    std::string listing;
-    ASSERT_TRUE(text::read_file(settings.source_dir + "/calldivide/main.cpp", listing));
+    const WorkDir work("mode_heading");
+    const std::filesystem::path& dir = work.path();
+    const std::string listing = calldivide_listing();
     const auto block = [](const std::string& where, const std::string& screen,
                           const std::string& ending) {
         pages::Record record;
@@ -319,18 +356,9 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
         tried.mode = one.heading;
         if (*one.later_screen != '\0')
             tried.fallback_blocks[0].shows.screen = one.later_screen;
-        checker::Setup setup;
-        setup.built = dir.string();
-        setup.source_dir = settings.source_dir;
-        setup.suffix = settings.exe_suffix;
-        setup.windows = settings.windows;
-        setup.mode = one.mode;
-        setup.other_mode = !setup.mode.empty();
-        std::ofstream(dir / "source-key", std::ios::binary)
-            << checker::source_key(tried.diff, listing);
-        std::ofstream(dir / "outcome", std::ios::binary) << one.outcome;
-        std::ofstream(dir / "log", std::ios::binary) << "error: no\n";
-        const std::string failures = checker::failure_text(checker::check(tried, setup));
+        leave_change(dir, tried.diff, listing, one.outcome, "error: no\n");
+        const std::string failures =
+            checker::failure_text(checker::check(tried, setup_in(dir, one.mode)));
         const std::string label =
             std::string("heading C++") + one.heading + ", mode '" + one.mode + "', " + one.outcome;
         if (*one.failure == '\0')
@@ -338,7 +366,6 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
         else
             EXPECT_NE(failures.find(one.failure), std::string::npos) << label << "\n" << failures;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A change built with a warning: a build in ./run's own mode compares what
@@ -347,15 +374,7 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
 // run after them, and takes the page's lines where that run is the page's.
 TEST(OtherModeBuilding, TakesThePagesCompilerLinesOnlyInAnotherMode)
 {
-    const build_settings::Settings& settings = build_settings::current();
-    const auto dir =
-        std::filesystem::path(settings.built_dir).parent_path() / "work" / "other_mode_building";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string program = "calldivide" + settings.exe_suffix;
-    std::filesystem::copy_file(settings.programs_dir + "/" + program, dir / program);
-    std::string listing;
-    ASSERT_TRUE(text::read_file(settings.source_dir + "/calldivide/main.cpp", listing));
+    const WorkDir work("other_mode_building");
     pages::Record record;
     record.program = "calldivide";
     record.where = "page.md:5";
@@ -366,19 +385,10 @@ TEST(OtherModeBuilding, TakesThePagesCompilerLinesOnlyInAnotherMode)
     run.screen = "run: building calldivide\ncalldivide/main.cpp:3:9: warning: as the page has it\n"
                  "Attempted to divide by zero\nException caught\nEnd of the program\n";
     record.shows = run;
-    std::ofstream(dir / "source-key", std::ios::binary)
-        << checker::source_key(record.diff, listing);
-    std::ofstream(dir / "outcome", std::ios::binary) << "built";
-    std::ofstream(dir / "log", std::ios::binary)
-        << "calldivide/main.cpp:3:9: warning: as this compiler has it\n";
+    leave_change(work.path(), record.diff, calldivide_listing(), "built",
+                 "calldivide/main.cpp:3:9: warning: as this compiler has it\n");
     for (const char* mode : {"", "14"}) {
-        checker::Setup setup;
-        setup.built = dir.string();
-        setup.source_dir = settings.source_dir;
-        setup.suffix = settings.exe_suffix;
-        setup.windows = settings.windows;
-        setup.mode = mode;
-        setup.other_mode = !setup.mode.empty();
+        const checker::Setup setup = setup_in(work.path(), mode);
         const std::string failures = checker::failure_text(checker::check(record, setup));
         if (setup.other_mode)
             EXPECT_EQ(failures, "") << "in C++" << mode;
@@ -387,7 +397,6 @@ TEST(OtherModeBuilding, TakesThePagesCompilerLinesOnlyInAnotherMode)
                       std::string::npos)
                 << failures;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A build's settings file: every setting once, each a NAME=VALUE line. A
@@ -634,13 +643,10 @@ TEST(WritePages, WritesAWindowsStatusAsCmdShowsIt)
 // for this build's programs and commands.
 class Tree {
 public:
-    explicit Tree(const char* folder)
-        : dir_(std::filesystem::path(build_settings::current().built_dir).parent_path() / "work" /
-               folder)
+    explicit Tree(const char* folder) : work_(folder)
     {
         const build_settings::Settings& build = build_settings::current();
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "built");
+        std::filesystem::create_directories(dir() / "built");
         std::string text;
         const std::string file =
             (std::filesystem::path(build.built_dir).parent_path() / "settings").string();
@@ -648,9 +654,9 @@ public:
         for (const std::string& line : text::lines_of(text)) {
             const std::string name = line.substr(0, line.find('='));
             if (name == "source_dir")
-                settings_ += "source_dir=" + (dir_ / "tree").string() + "\n";
+                settings_ += "source_dir=" + (dir() / "tree").string() + "\n";
             else if (name == "built_dir")
-                settings_ += "built_dir=" + (dir_ / "built").string() + "\n";
+                settings_ += "built_dir=" + (dir() / "built").string() + "\n";
             else if (name == "checker_fixtures")
                 settings_ += "checker_fixtures=false\n";
             else
@@ -658,20 +664,16 @@ public:
         }
         write_settings(settings_);
     }
-    ~Tree() { std::filesystem::remove_all(dir_); }
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
-
-    const std::filesystem::path& dir() const { return dir_; }
+    const std::filesystem::path& dir() const { return work_.path(); }
     const std::string& settings() const { return settings_; }
 
     void write_settings(const std::string& text) const
     {
-        std::ofstream(dir_ / "settings", std::ios::binary) << text;
+        std::ofstream(dir() / "settings", std::ios::binary) << text;
     }
     void page(const std::string& program, const std::string& text) const
     {
-        const std::filesystem::path folder = dir_ / "tree" / program;
+        const std::filesystem::path folder = dir() / "tree" / program;
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(
             build_settings::current().source_dir + "/" + program + "/main.cpp", folder / "main.cpp",
@@ -681,7 +683,7 @@ public:
     std::string read(const std::string& file) const
     {
         std::string text;
-        text::read_file((dir_ / file).string(), text);
+        text::read_file((dir() / file).string(), text);
         return text;
     }
     // The folders of built/ that built/changes.cmake names, in its order.
@@ -707,14 +709,14 @@ public:
         command.insert(command.end(), words.begin() + 1, words.end());
         for (std::string& word : command)
             if (word == "{settings}")
-                word = "--settings=" + (dir_ / "settings").string();
+                word = "--settings=" + (dir() / "settings").string();
         runner::Streams streams;
         streams.error_to_output = true;
         return runner::run_command(command, "", streams, std::chrono::minutes(2));
     }
 
 private:
-    std::filesystem::path dir_;
+    WorkDir work_;
     std::string settings_;
 };
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -563,6 +564,23 @@ TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
     EXPECT_EQ(runner::run_command(echo, "", unset).out, "gone\n");
     EXPECT_EQ(runner::run_command(echo, "", {}).out, "kept\n");
     unsetenv("RUNNER_TEST_VARIABLE");
+    // What a child that runs out of time started ends with it, as a
+    // learner's program that never ends under ./run: gone, or left for its
+    // new parent to reap.
+    const runner::Run left = runner::run_command({"sh", "-c", "sleep 60 & echo $!; wait"}, "", {},
+                                                 std::chrono::milliseconds(500));
+    EXPECT_EQ(runner::outcome(left), "timed out");
+    const std::string grandchild = left.out.substr(0, left.out.find('\n'));
+    ASSERT_FALSE(grandchild.empty());
+    // A SIGKILL sent is not yet one taken: a second at most is given.
+    std::string state;
+    for (int k = 0; k < 100 && text::read_file("/proc/" + grandchild + "/stat", state) &&
+                    state.find(") Z ") == std::string::npos;
+         ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (text::read_file("/proc/" + grandchild + "/stat", state)) {
+        EXPECT_NE(state.find(") Z "), std::string::npos) << "still running: " << state;
+    }
 #endif
     const std::string child =
         (std::filesystem::path(settings.built_dir).parent_path() / "runner_child").string() +

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <poll.h>
 #include <stdexcept>
@@ -219,6 +220,39 @@ std::vector<char*> environment_without(const std::vector<std::string>& unset)
     _exit(127);
 }
 
+// The processes started by pid, and theirs, as Linux lists each thread's
+// children; none where it does not list them.
+std::vector<pid_t> children_of(pid_t pid)
+{
+    std::vector<pid_t> found;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream listed(task.path() / "children");
+        pid_t child = 0;
+        while (listed >> child)
+            found.push_back(child);
+    }
+    return found;
+}
+
+// Ends pid and every process it started, and theirs: a child ended alone
+// leaves what it started running, as ./run leaves a learner's program that
+// never ends. Each is stopped before its children are read, so that none
+// starts another meanwhile, and all are killed once the whole tree is known.
+void kill_tree(pid_t pid)
+{
+    std::vector<pid_t> tree = {pid};
+    for (std::size_t k = 0; k < tree.size(); ++k) {
+        kill(tree[k], SIGSTOP);
+        for (pid_t child : children_of(tree[k]))
+            if (std::find(tree.begin(), tree.end(), child) == tree.end())
+                tree.push_back(child);
+    }
+    for (pid_t each : tree)
+        kill(each, SIGKILL);
+}
+
 // The child's streams, closed in the parent once the child has them, all but
 // `kept`, the file that the parent reads back.
 void close_given(const std::array<int, 3>& given, int kept)
@@ -286,7 +320,7 @@ Child::~Child()
     close_fd(out_);
     close_fd(err_);
     if (pid_ > 0) {
-        kill(pid_, SIGKILL);
+        kill_tree(pid_);
         waitpid(pid_, nullptr, 0);
     }
 }
@@ -359,7 +393,7 @@ Run Child::finish(std::chrono::milliseconds timeout)
             break;
         if (remaining_ms(deadline) == 0) {
             run_.timed_out = true;
-            kill(pid_, SIGKILL);
+            kill_tree(pid_);
             while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
             }
             break;

@@ -115,6 +115,32 @@ TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
     EXPECT_NE(checker::fixture_verdict(differing, "x.md", "standard error"), "");
 }
 
+// A record's program that never ends is ended at the record's limit, and
+// the record fails as timed out, long before the test's own limit.
+TEST(RecordRun, EndsAProgramThatOutlivesItsLimit)
+{
+    const build_settings::Settings& settings = build_settings::current();
+    pages::Record record;
+    record.program = "calldivide";
+    record.where = "page.md:3: 'A run'";
+    pages::PageRun run;
+    run.command = "$ ./run calldivide";
+    record.shows = run;
+    checker::Setup setup;
+    // The runners' own child, which, given no argument, outlives any limit.
+    setup.program =
+        (std::filesystem::path(settings.built_dir).parent_path() / "runner_child").string() +
+        settings.exe_suffix;
+    setup.windows = settings.windows;
+    setup.source_dir = settings.source_dir;
+    setup.suffix = settings.exe_suffix;
+    setup.run_limit = std::chrono::milliseconds(500);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string failures = checker::failure_text(checker::check(record, setup));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_NE(failures.find("timed out"), std::string::npos) << failures;
+}
+
 // The pages' tool leaves each change with the key of the text it was made
 // from, and the build its outcome: a record whose diff or program changed
 // since, or whose change is not compiled yet, is not run, and says what to

@@ -323,7 +323,7 @@ Run run(const Setup& setup, const std::string& program, const std::string& input
     }
     std::vector<std::string> argv = setup.windows ? std::vector<std::string>{} : setup.launcher;
     argv.push_back(program);
-    return runner::run_command(argv, input, streams);
+    return runner::run_command(argv, input, streams, setup.run_limit);
 }
 
 // How ./run's run ended, by its last line, which it takes off the screen;

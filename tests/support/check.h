@@ -2,6 +2,7 @@
 // what the record says, byte for byte.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct Setup {
     // change back after each run, ./run --undo NAME.
     std::string trailer;
     std::vector<std::string> after_each;
+    // The longest a record's program may run before it is ended, and the
+    // record fails as timed out: below the tests' own limit, so that a
+    // program that never ends is named by its record, not cut short by
+    // ctest with the whole test.
+    std::chrono::milliseconds run_limit = std::chrono::seconds(60);
 };
 
 // A difference: what differs, what was expected, what came, and the page's

@@ -13,11 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
 #include "check.h"
 #include "process.h"
+#include "report.h"
 #include "suite.h"
 
 namespace {
@@ -113,6 +115,22 @@ TEST(FixtureVerdict, PassesOnlyAFixtureThatFailsForItsReason)
     differing.differences.push_back({"x.md:3: how it ended", "exit status 0", "signal SIGABRT", 3});
     EXPECT_EQ(checker::fixture_verdict(differing, "x.md", "how it ended"), "");
     EXPECT_NE(checker::fixture_verdict(differing, "x.md", "standard error"), "");
+}
+
+// A record fails its test for each error it has, as for each difference: a
+// record whose page breaks a rule fails though its run agrees. The failures
+// are caught here, so the variables they name are static.
+TEST(Report, FailsTheTestForAnErrorAloneAndForADifference)
+{
+    static pages::Record record;
+    static checker::Outcome outcome;
+    checker::report(record, outcome);
+    outcome.errors = {"page.md:3: an error of the record alone"};
+    EXPECT_NONFATAL_FAILURE(checker::report(record, outcome), "an error of the record alone");
+    outcome.errors.clear();
+    outcome.differences.push_back(
+        {"page.md:3: how it ended", "exit status 0", "signal SIGABRT", 3});
+    EXPECT_NONFATAL_FAILURE(checker::report(record, outcome), "signal SIGABRT");
 }
 
 // A record's program that never ends is ended at the record's limit, and
@@ -590,11 +608,12 @@ TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
     EXPECT_EQ(runner::run_command(echo, "", unset).out, "gone\n");
     EXPECT_EQ(runner::run_command(echo, "", {}).out, "kept\n");
     unsetenv("RUNNER_TEST_VARIABLE");
-    // What a child that runs out of time started ends with it, as a
-    // learner's program that never ends under ./run: gone, or left for its
-    // new parent to reap.
-    const runner::Run left = runner::run_command({"sh", "-c", "sleep 60 & echo $!; wait"}, "", {},
-                                                 std::chrono::milliseconds(500));
+    // What a child that runs out of time started ends with it, at any depth:
+    // ./run, under ./run --check, starts the learner's program, which may
+    // start its own. Each is gone, or left for its new parent to reap.
+    const runner::Run left =
+        runner::run_command({"sh", "-c", "sh -c 'sleep 60 & echo $!; wait' & wait"}, "", {},
+                            std::chrono::milliseconds(500));
     EXPECT_EQ(runner::outcome(left), "timed out");
     const std::string grandchild = left.out.substr(0, left.out.find('\n'));
     ASSERT_FALSE(grandchild.empty());

@@ -26,6 +26,7 @@
 
 #include "build_settings.h"
 #include "check.h"
+#include "report.h"
 #include "run_tests.h"
 #include "suite.h"
 
@@ -58,21 +59,6 @@ checker::Setup setup_for(const checker::Build& build, const checker::Entry& entr
     return setup;
 }
 
-// A failure as GoogleTest reports one: at the page's line where the record
-// stands on a page.
-void report(const pages::Record& record, const checker::Outcome& outcome)
-{
-    for (const std::string& error : outcome.errors)
-        ADD_FAILURE() << error;
-    for (const checker::Difference& difference : outcome.differences) {
-        const std::string message = checker::difference_text(difference);
-        if (difference.line > 0 && pages::run_of(record) != nullptr)
-            ADD_FAILURE_AT(pages::run_of(record)->page.c_str(), difference.line) << message;
-        else
-            ADD_FAILURE() << message;
-    }
-}
-
 class RecordTest : public testing::Test {
 public:
     RecordTest(checker::Build build, checker::Entry entry, std::string programs_dir)
@@ -85,7 +71,7 @@ public:
         const checker::Outcome outcome =
             checker::check(entry_.record, setup_for(build_, entry_, programs_dir_));
         if (entry_.must_fail.empty()) {
-            report(entry_.record, outcome);
+            checker::report(entry_.record, outcome);
             return;
         }
         // A fixture: it must fail, and for its own reason.

@@ -14,31 +14,36 @@ endif()
 # What the tests' runs under Wine had to run again (tests/windows/wine-test)
 # is shown by the cleanup, and is made anew with the prefix.
 set(retries "${PREFIX}.retries")
+# Each server of the prefix has a folder of its own in the temporary folder,
+# named for the prefix's device and inode in hexadecimal, which it leaves
+# when it ends: removed once its server is stopped, so that runs of the
+# tests do not fill the temporary folder.
+function(remove_server_folders)
+  execute_process(COMMAND stat -c "%D %i" "${PREFIX}" OUTPUT_VARIABLE file_id ERROR_QUIET
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT file_id MATCHES "^([0-9a-f]+) ([0-9]+)$")
+    return()
+  endif()
+  set(device ${CMAKE_MATCH_1})
+  math(EXPR inode "${CMAKE_MATCH_2}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" inode "${inode}")
+  set(temporary /tmp)
+  if(DEFINED ENV{TMPDIR} AND NOT "$ENV{TMPDIR}" STREQUAL "")
+    set(temporary "$ENV{TMPDIR}")
+  endif()
+  file(GLOB server_dirs LIST_DIRECTORIES true "${temporary}/wine-*/server-${device}-${inode}")
+  foreach(dir IN LISTS server_dirs)
+    file(REMOVE_RECURSE "${dir}")
+    get_filename_component(parent "${dir}" DIRECTORY)
+    file(GLOB left "${parent}/*" "${parent}/.*")
+    if(NOT left)
+      file(REMOVE_RECURSE "${parent}")
+    endif()
+  endforeach()
+endfunction()
 if(STOP)
   execute_process(COMMAND "${WINESERVER}" -k)
-  # Each server of the prefix had a folder of its own in the temporary
-  # folder, named for the prefix's device and inode in hexadecimal, which
-  # it leaves when it ends: removed, so that runs of the tests do not fill
-  # the temporary folder.
-  execute_process(COMMAND stat -c "%D %i" "${PREFIX}" OUTPUT_VARIABLE file_id OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(file_id MATCHES "^([0-9a-f]+) ([0-9]+)$")
-    set(device ${CMAKE_MATCH_1})
-    math(EXPR inode "${CMAKE_MATCH_2}" OUTPUT_FORMAT HEXADECIMAL)
-    string(REGEX REPLACE "^0x" "" inode "${inode}")
-    set(temporary /tmp)
-    if(DEFINED ENV{TMPDIR} AND NOT "$ENV{TMPDIR}" STREQUAL "")
-      set(temporary "$ENV{TMPDIR}")
-    endif()
-    file(GLOB server_dirs LIST_DIRECTORIES true "${temporary}/wine-*/server-${device}-${inode}")
-    foreach(dir IN LISTS server_dirs)
-      file(REMOVE_RECURSE "${dir}")
-      get_filename_component(parent "${dir}" DIRECTORY)
-      file(GLOB left "${parent}/*" "${parent}/.*")
-      if(NOT left)
-        file(REMOVE_RECURSE "${parent}")
-      endif()
-    endforeach()
-  endif()
+  remove_server_folders()
   if(EXISTS "${retries}")
     file(READ "${retries}" again)
     message("the tests under Wine ran these again, as Wine lost them:\n${again}")
@@ -48,9 +53,12 @@ if(STOP)
   return()
 endif()
 file(REMOVE "${retries}")
-# A server left by an earlier run of the tests ends first.
+# A server left by an earlier run of the tests ends first, or one that a
+# test program's listing started before the fixture, on a prefix of Wine's
+# making, and its folder goes with the prefix.
 if(EXISTS "${PREFIX}")
   execute_process(COMMAND "${WINESERVER}" -k OUTPUT_QUIET ERROR_QUIET)
+  remove_server_folders()
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
 unset(ENV{DISPLAY})

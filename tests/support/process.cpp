@@ -225,10 +225,13 @@ std::vector<char*> environment_without(const std::vector<std::string>& unset)
 std::vector<pid_t> children_of(pid_t pid)
 {
     std::vector<pid_t> found;
+    // A process may end while its threads are read: then the listing ends,
+    // with no exception.
     std::error_code error;
     const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream listed(task.path() / "children");
+    for (std::filesystem::directory_iterator task(tasks, error), end; !error && task != end;
+         task.increment(error)) {
+        std::ifstream listed(task->path() / "children");
         pid_t child = 0;
         while (listed >> child)
             found.push_back(child);

@@ -310,8 +310,7 @@ Run run(const Setup& setup, const std::string& program, const std::string& input
         streams.output = Output::terminal;
         streams.error_to_output = true;
         streams.working_directory = setup.source_dir;
-        Run got =
-            runner::run_command(setup.learners_command, input, streams, std::chrono::minutes(5));
+        Run got = runner::run_command(setup.learners_command, input, streams, setup.learners_limit);
         got.out = terminal_screen(got.out);
         if (!setup.after_each.empty()) {
             Streams quiet;
@@ -557,6 +556,19 @@ std::string compare_screen(const pages::Record& record, const pages::PageRun& pa
             screen = screen.substr(building.size());
         typed = typed_input(record, setup, program.path, screen, outcome);
         const Run got = run(setup, program.path, typed.input, true);
+        // A learner's run that did not end was stopped: what its screen
+        // holds then is no answer to compare, and why is all there is to
+        // say. The record's own ending is given back, so that no difference
+        // in how it ended is added to that.
+        if (!setup.learners_command.empty() && got.timed_out) {
+            const auto limit = setup.learners_limit.count();
+            outcome.errors.push_back(record.where + ": the run did not end within " +
+                                     (limit % 60000 == 0
+                                          ? std::to_string(limit / 60000) + " minutes"
+                                          : std::to_string(limit) + " ms") +
+                                     ", and was stopped");
+            return record.ending;
+        }
         ending = runner::outcome(got);
         std::string shown_run = got.out;
         if (!setup.trailer.empty()) {

@@ -36,6 +36,9 @@ struct Setup {
     // change back after each run, ./run --undo NAME.
     std::string trailer;
     std::vector<std::string> after_each;
+    // The longest the learner's command may run, building first where it
+    // must, before it is stopped.
+    std::chrono::milliseconds learners_limit = std::chrono::minutes(5);
     // The longest a record's program may run before it is ended, and the
     // record fails as timed out: below the tests' own limit, so that a
     // program that never ends is named by its record, not cut short by

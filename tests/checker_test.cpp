@@ -157,13 +157,16 @@ TEST(RecordRun, EndsAProgramThatOutlivesItsLimit)
     const std::string failures = checker::failure_text(checker::check(record, setup));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_NE(failures.find("timed out"), std::string::npos) << failures;
+#ifndef _WIN32
     // A learner's run, under ./run --check, says only that it was stopped:
-    // what its screen held then is no answer to compare.
+    // what its screen held then is no answer to compare. It runs on a
+    // terminal, which the Windows runner has none of.
     setup.learners_command = {"sh", "-c", "echo begun; sleep 60"};
     setup.learners_limit = std::chrono::milliseconds(500);
     const std::string learners = checker::failure_text(checker::check(record, setup));
     EXPECT_EQ(learners, "page.md:3: 'A run': the run did not end within 500 ms, and was stopped\n")
         << learners;
+#endif
 }
 
 // The pages' tool leaves each change with the key of the text it was made

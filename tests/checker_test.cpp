@@ -61,6 +61,31 @@ std::string calldivide_listing()
     return listing;
 }
 
+// A record of a run of calldivide's on a page, at `where`: its block's
+// command, what it shows, and the page's line where its text starts.
+pages::Record calldivide_run(const std::string& where, const std::string& screen = "",
+                             const std::string& command = "$ ./run calldivide", int first_line = 0)
+{
+    pages::Record record;
+    record.program = "calldivide";
+    record.where = where;
+    pages::PageRun run;
+    run.command = command;
+    run.screen = screen;
+    run.first_line = first_line;
+    record.shows = run;
+    return record;
+}
+
+// The runners' own child, as the build makes it: given arguments, it writes
+// each on a line; given none, it outlives any limit a test gives it.
+std::string runner_child()
+{
+    const build_settings::Settings& settings = build_settings::current();
+    return (std::filesystem::path(settings.built_dir).parent_path() / "runner_child").string() +
+           settings.exe_suffix;
+}
+
 // A change of calldivide's as the build leaves it in dir: the key of the
 // diff and file it was made from, its outcome, and what the compiler said.
 void leave_change(const std::filesystem::path& dir, const std::string& diff,
@@ -138,17 +163,9 @@ TEST(Report, FailsTheTestForAnErrorAloneAndForADifference)
 TEST(RecordRun, EndsAProgramThatOutlivesItsLimit)
 {
     const build_settings::Settings& settings = build_settings::current();
-    pages::Record record;
-    record.program = "calldivide";
-    record.where = "page.md:3: 'A run'";
-    pages::PageRun run;
-    run.command = "$ ./run calldivide";
-    record.shows = run;
+    const pages::Record record = calldivide_run("page.md:3: 'A run'");
     checker::Setup setup;
-    // The runners' own child, which, given no argument, outlives any limit.
-    setup.program =
-        (std::filesystem::path(settings.built_dir).parent_path() / "runner_child").string() +
-        settings.exe_suffix;
+    setup.program = runner_child();
     setup.windows = settings.windows;
     setup.source_dir = settings.source_dir;
     setup.suffix = settings.exe_suffix;
@@ -178,13 +195,8 @@ TEST(ChangeBuilt, IsNotRunWhenThePageOrTheProgramChangedSince)
     const WorkDir work("change_built");
     const std::filesystem::path& dir = work.path();
     const std::string listing = calldivide_listing();
-    pages::Record record;
-    record.program = "calldivide";
-    record.where = "page.md:3: 'A change'";
+    pages::Record record = calldivide_run("page.md:3: 'A change'");
     record.diff = "--- a/calldivide/main.cpp\n+++ b/calldivide/main.cpp\n";
-    pages::PageRun run;
-    run.command = "$ ./run calldivide";
-    record.shows = run;
     const checker::Setup setup = setup_in(dir, "");
     for (const bool current : {false, true}) {
         leave_change(dir, current ? record.diff : "another diff", listing, "not applied",
@@ -324,15 +336,10 @@ TEST(Through, TakesTheCommandsScreenAndStatus)
     for (const auto& one : cases) {
         std::ofstream(command) << "#!/bin/sh\n" << one.script << "\n";
         std::filesystem::permissions(command, std::filesystem::perms::owner_all);
-        pages::Record record;
-        record.program = "calldivide";
-        record.where = "page.md:3: 'A run'";
+        pages::Record record =
+            calldivide_run("page.md:3: 'A run'", one.screen,
+                           one.windows ? "> build\\bin\\calldivide.exe" : "$ ./run calldivide", 3);
         record.ending = one.ending;
-        pages::PageRun run;
-        run.command = one.windows ? "> build\\bin\\calldivide.exe" : "$ ./run calldivide";
-        run.screen = one.screen;
-        run.first_line = 3;
-        record.shows = run;
         checker::Setup setup;
         setup.learners_command = {command};
         setup.windows = one.windows;
@@ -359,16 +366,10 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
     const std::string listing = calldivide_listing();
     const auto block = [](const std::string& where, const std::string& screen,
                           const std::string& ending) {
-        pages::Record record;
-        record.program = "calldivide";
-        record.where = where;
+        pages::Record record = calldivide_run(where, screen);
         record.diff = "--- a/calldivide/main.cpp\n+++ b/calldivide/main.cpp\n";
         record.mode = "17";
         record.ending = ending;
-        pages::PageRun run;
-        run.command = "$ ./run calldivide";
-        run.screen = screen;
-        record.shows = run;
         return record;
     };
     const std::string ran = "run: building calldivide\nAttempted to divide by zero\n"
@@ -430,16 +431,12 @@ TEST(ModeHeading, DecidesWhetherTheChangeMustBuildAndWhichBlockIsCompared)
 TEST(OtherModeBuilding, TakesThePagesCompilerLinesOnlyInAnotherMode)
 {
     const WorkDir work("other_mode_building");
-    pages::Record record;
-    record.program = "calldivide";
-    record.where = "page.md:5";
+    pages::Record record = calldivide_run(
+        "page.md:5",
+        "run: building calldivide\ncalldivide/main.cpp:3:9: warning: as the page has it\n"
+        "Attempted to divide by zero\nException caught\nEnd of the program\n");
     record.diff = "--- a/calldivide/main.cpp\n+++ b/calldivide/main.cpp\n";
     record.ending = "exit status 0";
-    pages::PageRun run;
-    run.command = "$ ./run calldivide";
-    run.screen = "run: building calldivide\ncalldivide/main.cpp:3:9: warning: as the page has it\n"
-                 "Attempted to divide by zero\nException caught\nEnd of the program\n";
-    record.shows = run;
     leave_change(work.path(), record.diff, calldivide_listing(), "built",
                  "calldivide/main.cpp:3:9: warning: as this compiler has it\n");
     for (const char* mode : {"", "14"}) {
@@ -637,9 +634,7 @@ TEST(Runner, WritesANamedFileAnewGivesTheEnvironmentAndEndsAChildOnTime)
         EXPECT_NE(state.find(") Z "), std::string::npos) << "still running: " << state;
     }
 #endif
-    const std::string child =
-        (std::filesystem::path(settings.built_dir).parent_path() / "runner_child").string() +
-        settings.exe_suffix;
+    const std::string child = runner_child();
     // Each argument reaches the child whole: on Windows, one command line
     // that the child splits again, where a space ends an argument unquoted.
     const std::string line_end = settings.windows ? "\r\n" : "\n";
@@ -685,14 +680,9 @@ TEST(TestRun, FailsWhereAsked)
 TEST(WritePages, WritesAWindowsStatusAsCmdShowsIt)
 {
     const build_settings::Settings& settings = build_settings::current();
-    pages::Record record;
-    record.program = "calldivide";
-    record.where = "page.md:3: 'A Windows run'";
-    pages::PageRun run;
-    run.command = "> build\\bin\\calldivide.exe";
-    run.screen = "Attempted to divide by zero\n";
-    run.first_line = 3;
-    record.shows = run;
+    pages::Record record =
+        calldivide_run("page.md:3: 'A Windows run'", "Attempted to divide by zero\n",
+                       "> build\\bin\\calldivide.exe", 3);
     checker::Setup setup;
     setup.program = settings.programs_dir + "/calldivide" + settings.exe_suffix;
     setup.windows = settings.windows;

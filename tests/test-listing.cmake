@@ -38,7 +38,6 @@ foreach(span IN LISTS spans)
   string(REPLACE "." "\\." pattern "${span}")
   string(REPLACE "*" ".*" pattern "${pattern}")
   string(REGEX REPLACE "(^|\\.)[A-Z][A-Z_]*(\\\\|$)" "\\1[^.]+\\2" pattern "${pattern}")
-  string(REGEX REPLACE "(^|\\.)[A-Z][A-Z_]*(\\\\|$)" "\\1[^.]+\\2" pattern "${pattern}")
   list(APPEND named "^${pattern}$")
 endforeach()
 
